@@ -1,0 +1,30 @@
+#include "platform/file_system.h"
+
+#include "platform/error.h"
+
+namespace hx::platform {
+
+void File::readExact(void* buffer, std::size_t count) {
+  if (read(buffer, count) != count) throw PlatformError("Stream read error");
+}
+
+std::string FileSystem::readAll(const std::string& path) {
+  auto file = open(path, OpenMode::Read, Share::DenyWrite);
+  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
+  if (!bytes.empty()) file->readExact(bytes.data(), bytes.size());
+  return bytes;
+}
+
+void FileSystem::writeAll(const std::string& path, const std::string& bytes) {
+  auto file = open(path, OpenMode::Create, Share::Exclusive);
+  if (!bytes.empty()) file->write(bytes.data(), bytes.size());
+}
+
+void FileSystem::append(const std::string& path, const std::string& bytes) {
+  auto file = fileExists(path) ? open(path, OpenMode::ReadWrite, Share::DenyWrite)
+                               : open(path, OpenMode::Create, Share::Exclusive);
+  file->seekToEnd();
+  if (!bytes.empty()) file->write(bytes.data(), bytes.size());
+}
+
+}  // namespace hx::platform

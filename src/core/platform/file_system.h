@@ -1,0 +1,67 @@
+// File system access with Windows path rules (backslashes, drive roots,
+// names compared without letter case).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hx::platform {
+
+enum class OpenMode { Read, ReadWrite, Create };       // Create replaces an existing file
+enum class Share { Exclusive, DenyWrite, DenyNone };
+
+// An open file; closed when destroyed. Failures raise PlatformError.
+class File {
+ public:
+  virtual ~File() = default;
+  virtual std::int64_t size() = 0;
+  virtual std::int64_t position() = 0;
+  virtual void seek(std::int64_t position) = 0;
+  // Reads up to `count` bytes; returns how many were read.
+  virtual std::size_t read(void* buffer, std::size_t count) = 0;
+  // Writes all bytes or raises.
+  virtual void write(const void* data, std::size_t count) = 0;
+
+  // Reads exactly `count` bytes or raises "Stream read error".
+  void readExact(void* buffer, std::size_t count);
+  void seekToEnd() { seek(size()); }
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // A file, not a folder.
+  virtual bool fileExists(const std::string& path) = 0;
+  virtual bool folderExists(const std::string& path) = 0;
+  // Creates the folder with all missing parents; true when it exists afterwards.
+  virtual bool createFolderPath(const std::string& path) = 0;
+  // Removes an empty folder.
+  virtual bool removeFolder(const std::string& path) = 0;
+  virtual bool deleteFile(const std::string& path) = 0;
+  virtual bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) = 0;
+  // Asks for the file to be deleted when the machine next starts.
+  virtual bool deleteFileAtReboot(const std::string& path) = 0;
+
+  // Raises PlatformError with the platform's text, naming the file:
+  // "Cannot open file \"<path>\". <reason>" or "Cannot create file ...".
+  virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share) = 0;
+
+  // Names (without folder) of the files and folders matching a wildcard mask
+  // such as "C:\\Dir\\*.bpl"; "." and ".." are never listed.
+  virtual std::vector<std::string> findFiles(const std::string& mask) = 0;
+
+  virtual std::string currentFolder() = 0;
+  virtual bool setCurrentFolder(const std::string& path) = 0;
+  virtual bool isReadOnly(const std::string& path) = 0;
+  virtual bool setReadOnly(const std::string& path, bool readOnly) = 0;
+
+  // Conveniences over open().
+  std::string readAll(const std::string& path);
+  void writeAll(const std::string& path, const std::string& bytes);
+  void append(const std::string& path, const std::string& bytes);
+};
+
+}  // namespace hx::platform

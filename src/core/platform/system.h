@@ -1,0 +1,38 @@
+// What the programs ask of the running system besides files and registry:
+// folders, clock, message pump, other windows, single-instance objects.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hx::platform {
+
+// Held while the program runs; releases the named object when destroyed.
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+  // The object existed already: another holder is running.
+  virtual bool alreadyExisted() const = 0;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  // Full path of the running program file.
+  virtual std::string programFile() = 0;
+  // With a trailing backslash.
+  virtual std::string systemFolder() = 0;
+  virtual std::string tempFolder() = 0;
+  // The local date and time as the user's locale writes it: short date, a
+  // space, long time.
+  virtual std::string localDateTimeText() = 0;
+  // Lets pending window messages run.
+  virtual void processMessages() = 0;
+  virtual void sleep(unsigned milliseconds) = 0;
+  virtual std::vector<std::string> topLevelWindowTitles() = 0;
+  // nullptr when the object cannot be created at all.
+  virtual std::unique_ptr<InstanceLock> createInstanceLock(const std::string& name) = 0;
+};
+
+}  // namespace hx::platform

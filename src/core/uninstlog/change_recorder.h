@@ -1,0 +1,18 @@
+// What the pack unpacker needs from the uninstall log writer: create folders
+// with their missing parents and record them, and record created files.
+#pragma once
+
+#include <string>
+
+namespace hx::uninstlog {
+
+class ChangeRecorder {
+ public:
+  virtual ~ChangeRecorder() = default;
+  // Creates the folder and its missing parents, recording each one created;
+  // false (nothing recorded) when the folder cannot be created.
+  virtual bool CreateFolder(const std::string& dir) = 0;
+  virtual void AddFile(const std::string& fileName) = 0;
+};
+
+}  // namespace hx::uninstlog

@@ -1,0 +1,122 @@
+#include "uninstlog/log_line.h"
+
+#include "uninstlog/uninstall_const.h"
+
+namespace hx::uninstlog {
+namespace {
+
+bool needsEscape(std::string_view field) {
+  return field.find_first_of("\t\r\n") != std::string_view::npos;
+}
+
+std::string escape(std::string_view field) {
+  std::string out;
+  for (char c : field) {
+    switch (c) {
+      case '%': out += "%25"; break;
+      case '\t': out += "%09"; break;
+      case '\r': out += "%0D"; break;
+      case '\n': out += "%0A"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A '%' not followed by two hex digits stands for itself.
+std::string unescape(std::string_view field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '%' && i + 2 < field.size()) {
+      int hi = hexValue(field[i + 1]), lo = hexValue(field[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+LogLine parsePlain(std::string_view line) {
+  LogLine out;
+  out.kind = line[0];
+  if (line.size() <= 2) return out;
+  std::string_view rest = line.substr(2);
+  std::string* fields[] = {&out.field1, &out.field2};
+  for (auto* field : fields) {
+    auto tab = rest.find(ukSeparator);
+    if (tab == std::string_view::npos) {
+      *field = std::string(rest);
+      return out;
+    }
+    *field = std::string(rest.substr(0, tab));
+    if (tab + 1 == rest.size()) return out;
+    rest = rest.substr(tab + 1);
+  }
+  out.field3 = std::string(rest.substr(0, rest.find(ukSeparator)));
+  return out;
+}
+
+}  // namespace
+
+std::string formatLine(const LogLine& line) {
+  std::string out;
+  if (needsEscape(line.field1) || needsEscape(line.field2) || needsEscape(line.field3)) {
+    out += ukEscaped;
+    out += line.kind;
+    out += ukSeparator;
+    out += escape(line.field1);
+    out += ukSeparator;
+    out += escape(line.field2);
+    out += ukSeparator;
+    out += escape(line.field3);
+  } else {
+    out += line.kind;
+    out += ukSeparator;
+    out += line.field1;
+    if (!line.field2.empty() || !line.field3.empty()) {
+      out += ukSeparator;
+      out += line.field2;
+    }
+    if (!line.field3.empty()) {
+      out += ukSeparator;
+      out += line.field3;
+    }
+  }
+  out += "\r\n";
+  return out;
+}
+
+LogLine parseLine(std::string_view line) {
+  if (line.size() >= 2 && line[0] == ukEscaped) {
+    // "*K\tf1\tf2\tf3": read the fields after the real kind by position.
+    LogLine raw = parsePlain(line.substr(1));
+    return {raw.kind, unescape(raw.field1), unescape(raw.field2), unescape(raw.field3)};
+  }
+  return parsePlain(line);
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace hx::uninstlog

@@ -1,0 +1,85 @@
+#include "util/text.h"
+
+namespace hx::text {
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && upperAscii(a) == upperAscii(b);
+}
+
+std::string withTrailingBackslash(std::string_view path) {
+  std::string out(path);
+  if (out.empty() || out.back() != '\\') out += '\\';
+  return out;
+}
+
+std::string withoutTrailingBackslash(std::string_view path) {
+  std::string out(path);
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+std::string folderPart(std::string_view path) {
+  auto pos = path.find_last_of("\\:");
+  return pos == std::string_view::npos ? std::string() : std::string(path.substr(0, pos + 1));
+}
+
+std::string namePart(std::string_view path) {
+  auto pos = path.find_last_of("\\:");
+  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+std::vector<std::string> split(std::string_view s, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    auto pos = s.find(sep, start);
+    if (pos == std::string_view::npos) {
+      parts.emplace_back(s.substr(start));
+      return parts;
+    }
+    parts.emplace_back(s.substr(start, pos - start));
+    start = pos + 1;
+  }
+}
+
+std::string removeAll(std::string_view s, std::string_view what) {
+  if (what.empty()) return std::string(s);
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    auto pos = s.find(what, start);
+    if (pos == std::string_view::npos) break;
+    out.append(s.substr(start, pos - start));
+    start = pos + what.size();
+  }
+  out.append(s.substr(start));
+  return out;
+}
+
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string toDecimal(long long value) { return std::to_string(value); }
+
+}  // namespace hx::text

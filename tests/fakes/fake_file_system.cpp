@@ -1,0 +1,318 @@
+#include "fake_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/error.h"
+#include "util/text.h"
+
+namespace hx::fakes {
+
+using platform::OpenMode;
+using platform::PlatformError;
+using platform::Share;
+
+struct FakeFileSystem::OpenState {
+  bool write;
+  Share share;
+};
+
+struct FakeFileSystem::Node {
+  std::string spelling;
+  bool folder = false;
+  bool readOnly = false;
+  std::string bytes;
+  std::vector<std::weak_ptr<OpenState>> opens;
+
+  void prune() {
+    opens.erase(std::remove_if(opens.begin(), opens.end(), [](auto& w) { return w.expired(); }),
+                opens.end());
+  }
+  bool isOpen() {
+    prune();
+    return !opens.empty();
+  }
+};
+
+namespace {
+
+const char* kNotFound = "The system cannot find the file specified";
+const char* kInUse = "The process cannot access the file because it is being used by another process";
+const char* kDenied = "Access is denied";
+
+bool allows(Share share, bool write) {
+  switch (share) {
+    case Share::Exclusive: return false;
+    case Share::DenyWrite: return !write;
+    case Share::DenyNone: return true;
+  }
+  return false;
+}
+
+// "C:\\A\\B\\" and "c:\\a\\b" are one path; "." and ".." are resolved.
+std::string normalise(const std::string& path) {
+  std::string drive;
+  std::string rest = path;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    drive = rest.substr(0, 2);
+    rest = rest.substr(2);
+  }
+  std::vector<std::string> parts;
+  for (auto& part : text::split(rest, '\\')) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = drive;
+  for (auto& p : parts) out += "\\" + p;
+  if (parts.empty()) out += "\\";
+  return out;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t i = 0; i <= name.size(); ++i)
+      if (wildcardMatch(pattern.substr(1), name.substr(i))) return true;
+    return false;
+  }
+  if (name.empty()) return false;
+  if (pattern[0] != '?' && text::upperAscii(pattern.substr(0, 1)) != text::upperAscii(name.substr(0, 1)))
+    return false;
+  return wildcardMatch(pattern.substr(1), name.substr(1));
+}
+
+}  // namespace
+
+class FakeFile : public platform::File {
+ public:
+  FakeFile(std::shared_ptr<FakeFileSystem::Node> node, std::shared_ptr<FakeFileSystem::OpenState> state,
+           Faults& faults, std::string path)
+      : node_(std::move(node)), state_(std::move(state)), faults_(faults), path_(std::move(path)) {}
+
+  std::int64_t size() override { return static_cast<std::int64_t>(node_->bytes.size()); }
+  std::int64_t position() override { return pos_; }
+  void seek(std::int64_t position) override { pos_ = position; }
+  std::size_t read(void* buffer, std::size_t count) override {
+    if (faults_.hit("read", path_)) throw PlatformError("Stream read error");
+    const auto available = pos_ < size() ? static_cast<std::size_t>(size() - pos_) : 0;
+    const auto n = std::min(count, available);
+    if (n) std::memcpy(buffer, node_->bytes.data() + pos_, n);
+    pos_ += static_cast<std::int64_t>(n);
+    return n;
+  }
+  void write(const void* data, std::size_t count) override {
+    if (!state_->write || faults_.hit("write", path_)) throw PlatformError("Stream write error");
+    auto end = static_cast<std::size_t>(pos_) + count;
+    if (node_->bytes.size() < end) node_->bytes.resize(end);
+    if (count) std::memcpy(node_->bytes.data() + pos_, data, count);
+    pos_ = static_cast<std::int64_t>(end);
+  }
+
+ private:
+  std::shared_ptr<FakeFileSystem::Node> node_;
+  std::shared_ptr<FakeFileSystem::OpenState> state_;
+  Faults& faults_;
+  std::string path_;
+  std::int64_t pos_ = 0;
+};
+
+FakeFileSystem::FakeFileSystem() { addDrive('C'); }
+
+void FakeFileSystem::addDrive(char letter) {
+  auto node = std::make_shared<Node>();
+  node->spelling = std::string(1, letter) + ":\\";
+  node->folder = true;
+  nodes_[key(node->spelling)] = node;
+}
+
+std::string FakeFileSystem::key(const std::string& path) const {
+  std::string p = path;
+  if (p.size() < 2 || p[1] != ':') p = text::withTrailingBackslash(current_) + p;  // relative
+  return text::upperAscii(normalise(p));
+}
+
+FakeFileSystem::Node* FakeFileSystem::find(const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto it = nodes_.find(key(path));
+  return it == nodes_.end() ? nullptr : it->second.get();
+}
+
+bool FakeFileSystem::parentExists(const std::string& path) {
+  const std::string k = key(path);
+  auto pos = k.find_last_of('\\');
+  if (pos == std::string::npos) return false;
+  std::string parent = k.substr(0, pos);
+  if (parent.size() == 2) parent += '\\';
+  auto it = nodes_.find(parent);
+  return it != nodes_.end() && it->second->folder;
+}
+
+bool FakeFileSystem::fileExists(const std::string& path) {
+  if (faults.hit("fileExists", path)) return false;
+  auto* n = find(path);
+  return n && !n->folder;
+}
+
+bool FakeFileSystem::folderExists(const std::string& path) {
+  if (faults.hit("folderExists", path)) return false;
+  auto* n = find(path);
+  return n && n->folder;
+}
+
+bool FakeFileSystem::createFolderPath(const std::string& path) {
+  if (path.empty() || faults.hit("createFolder", path)) return false;
+  std::string full = path;
+  if (full.size() < 2 || full[1] != ':') full = text::withTrailingBackslash(current_) + full;
+  const std::string norm = normalise(full);
+  if (nodes_.find(text::upperAscii(norm.substr(0, 2) + "\\")) == nodes_.end()) return false;
+  std::string sofar = norm.substr(0, 2);
+  for (auto& part : text::split(norm.substr(2), '\\')) {
+    if (part.empty()) continue;
+    sofar += "\\" + part;
+    auto* n = find(sofar);
+    if (n && !n->folder) return false;
+    if (!n) {
+      auto node = std::make_shared<Node>();
+      node->spelling = sofar;
+      node->folder = true;
+      nodes_[key(sofar)] = node;
+    }
+  }
+  return folderExists(path);
+}
+
+bool FakeFileSystem::removeFolder(const std::string& path) {
+  if (faults.hit("removeFolder", path)) return false;
+  auto* n = find(path);
+  if (!n || !n->folder) return false;
+  const std::string k = key(path);
+  if (k.size() <= 3) return false;  // a drive root
+  const std::string prefix = k + "\\";
+  for (auto& [other, node] : nodes_)
+    if (other.compare(0, prefix.size(), prefix) == 0) return false;  // not empty
+  if (text::upperAscii(text::withTrailingBackslash(normalise(current_))) == prefix) return false;  // in use
+  nodes_.erase(k);
+  return true;
+}
+
+bool FakeFileSystem::deleteFile(const std::string& path) {
+  if (faults.hit("deleteFile", path)) return false;
+  auto it = nodes_.find(key(path));
+  if (it == nodes_.end() || it->second->folder || it->second->readOnly || it->second->isOpen())
+    return false;
+  nodes_.erase(it);
+  return true;
+}
+
+bool FakeFileSystem::copyFile(const std::string& source, const std::string& dest, bool failIfExists) {
+  if (faults.hit("copyFile", dest)) return false;
+  auto* src = find(source);
+  if (!src || src->folder || !parentExists(dest)) return false;
+  auto* dst = find(dest);
+  if (dst && (failIfExists || dst->folder || dst->readOnly || dst->isOpen())) return false;
+  const std::string bytes = src->bytes;
+  if (!dst) {
+    auto node = std::make_shared<Node>();
+    node->spelling = normalise(dest);
+    nodes_[key(dest)] = node;
+    dst = node.get();
+  }
+  dst->bytes = bytes;
+  return true;
+}
+
+bool FakeFileSystem::deleteFileAtReboot(const std::string& path) {
+  if (faults.hit("deleteFileAtReboot", path) || !fileExists(path)) return false;
+  atReboot_.push_back(path);
+  return true;
+}
+
+std::unique_ptr<platform::File> FakeFileSystem::open(const std::string& path, OpenMode mode, Share share) {
+  const bool create = mode == OpenMode::Create;
+  const bool write = mode != OpenMode::Read;
+  const std::string verb = create ? "Cannot create file \"" : "Cannot open file \"";
+  auto fail = [&](const char* reason) -> std::unique_ptr<platform::File> {
+    throw PlatformError(verb + path + "\". " + reason);
+  };
+  if (faults.hit("open", path)) return fail(kDenied);
+  auto it = nodes_.find(key(path));
+  std::shared_ptr<Node> node;
+  if (it == nodes_.end()) {
+    if (!create) return fail(kNotFound);
+    if (!parentExists(path)) return fail("The system cannot find the path specified");
+    node = std::make_shared<Node>();
+    node->spelling = normalise(path);
+    nodes_[key(path)] = node;
+  } else {
+    node = it->second;
+    if (node->folder) return fail(kDenied);
+    if (write && node->readOnly) return fail(kDenied);
+    node->prune();
+    for (auto& weak : node->opens) {
+      auto other = weak.lock();
+      if (!allows(other->share, write) || !allows(share, other->write)) return fail(kInUse);
+    }
+    if (create) node->bytes.clear();
+  }
+  auto state = std::make_shared<OpenState>(OpenState{write, share});
+  node->opens.push_back(state);
+  return std::make_unique<FakeFile>(node, state, faults, path);
+}
+
+std::vector<std::string> FakeFileSystem::findFiles(const std::string& mask) {
+  std::vector<std::string> names;
+  const std::string folder = text::folderPart(mask);
+  const std::string pattern = text::namePart(mask);
+  const std::string prefix = text::withTrailingBackslash(key(folder.empty() ? current_ : folder));
+  for (auto& [k, node] : nodes_) {
+    if (k.size() <= prefix.size() || k.compare(0, prefix.size(), prefix) != 0) continue;
+    if (k.find('\\', prefix.size()) != std::string::npos) continue;
+    const std::string name = text::namePart(node->spelling);
+    if (wildcardMatch(pattern, name)) names.push_back(name);
+  }
+  return names;
+}
+
+std::string FakeFileSystem::currentFolder() { return current_; }
+
+bool FakeFileSystem::setCurrentFolder(const std::string& path) {
+  if (!folderExists(path)) return false;
+  current_ = find(path)->spelling;
+  return true;
+}
+
+bool FakeFileSystem::isReadOnly(const std::string& path) {
+  auto* n = find(path);
+  return n && n->readOnly;
+}
+
+bool FakeFileSystem::setReadOnly(const std::string& path, bool readOnly) {
+  auto* n = find(path);
+  if (!n) return false;
+  n->readOnly = readOnly;
+  return true;
+}
+
+void FakeFileSystem::addFile(const std::string& path, const std::string& bytes) {
+  createFolderPath(text::folderPart(path));
+  auto file = open(path, OpenMode::Create, Share::Exclusive);
+  if (!bytes.empty()) file->write(bytes.data(), bytes.size());
+}
+
+std::string FakeFileSystem::contents(const std::string& path) {
+  auto* n = find(path);
+  if (!n || n->folder) throw PlatformError("no such file in the fake: " + path);
+  return n->bytes;
+}
+
+std::vector<std::string> FakeFileSystem::allPaths() const {
+  std::vector<std::string> out;
+  for (auto& [k, node] : nodes_) out.push_back(node->spelling);
+  return out;
+}
+
+}  // namespace hx::fakes

@@ -1,0 +1,34 @@
+// Records the boxes shown and answers them from a queue (default: Ok / Yes).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/message_boxes.h"
+
+namespace hx::fakes {
+
+class FakeMessageBoxes : public platform::MessageBoxes {
+ public:
+  struct Shown {
+    platform::BoxKind kind;
+    std::string text;
+    platform::Buttons buttons;
+  };
+  platform::Answer show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) override {
+    shown.push_back({kind, text, buttons});
+    if (!answers.empty()) {
+      auto a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoCancel
+               ? platform::Answer::Yes
+               : platform::Answer::Ok;
+  }
+  std::vector<Shown> shown;
+  std::deque<platform::Answer> answers;
+};
+
+}  // namespace hx::fakes

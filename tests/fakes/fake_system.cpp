@@ -1,0 +1,27 @@
+#include "fake_system.h"
+
+namespace hx::fakes {
+namespace {
+class FakeInstanceLock : public platform::InstanceLock {
+ public:
+  FakeInstanceLock(std::shared_ptr<std::multiset<std::string>> names, std::string name)
+      : names_(std::move(names)), name_(std::move(name)) {
+    existed_ = names_->count(name_) > 0;
+    names_->insert(name_);
+  }
+  ~FakeInstanceLock() override { names_->erase(names_->find(name_)); }
+  bool alreadyExisted() const override { return existed_; }
+
+ private:
+  std::shared_ptr<std::multiset<std::string>> names_;
+  std::string name_;
+  bool existed_;
+};
+}  // namespace
+
+std::unique_ptr<platform::InstanceLock> FakeSystem::createInstanceLock(const std::string& name) {
+  if (instanceObjectsFail) return nullptr;
+  return std::make_unique<FakeInstanceLock>(instanceNames, name);
+}
+
+}  // namespace hx::fakes
