@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a command inside a throw-away Wine bench: a fresh WINEPREFIX in a
+# temporary folder, a private Xvfb display, WINEDEBUG=-all. Both are stopped
+# (by their own pid and wineserver -k for that prefix) whatever the outcome.
+# Usage: with-wine-bench.sh COMMAND [ARGS...]
+set -u
+
+bench=$(mktemp -d /tmp/hx-wine-bench.XXXXXX)
+export WINEPREFIX=$bench/prefix
+export WINEDEBUG=-all
+export WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+display=""
+for n in $(seq 90 190); do
+  if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$bench/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" >/dev/null 2>&1 || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$bench"
+}
+trap cleanup EXIT INT TERM
+
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+wineboot -i >"$bench/wineboot.log" 2>&1
+wineserver -w
+
+"$@"
