@@ -1,0 +1,140 @@
+#include "uninstlog/make_uninstall_log.h"
+
+#include <cstdint>
+
+#include "platform/error.h"
+#include "uninstlog/log_line.h"
+#include "uninstlog/uninstall_const.h"
+#include "util/text.h"
+
+namespace hx::uninstlog {
+namespace {
+
+using platform::RootKey;
+
+// A log that cannot be deleted (held open by a scanner, say) is given about
+// a second; setup must still be able to end.
+constexpr int kDeleteAttempts = 50;
+constexpr unsigned kDeletePauseMs = 20;
+
+std::string invalidRootKey(RootKey root) {
+  return "Invalid registry RootKey: " +
+         text::toDecimal(static_cast<std::int32_t>(static_cast<std::uint32_t>(root)));
+}
+
+char keyCreatedKind(RootKey root) {
+  switch (root) {
+    case RootKey::ClassesRoot: return ukKeyCreatedHKCR;
+    case RootKey::CurrentUser: return ukKeyCreatedHKCU;
+    case RootKey::LocalMachine: return ukKeyCreatedHKLM;
+    default: throw Error(invalidRootKey(root));
+  }
+}
+
+char valueKind(RootKey root, bool keepOldText) {
+  switch (root) {
+    case RootKey::ClassesRoot: return keepOldText ? ukValueChangedHKCR : ukValueExtendedHKCR;
+    case RootKey::CurrentUser: return keepOldText ? ukValueChangedHKCU : ukValueExtendedHKCU;
+    case RootKey::LocalMachine: return keepOldText ? ukValueChangedHKLM : ukValueExtendedHKLM;
+    default: throw Error(invalidRootKey(root));
+  }
+}
+
+}  // namespace
+
+THXMakeUninstallLog::THXMakeUninstallLog(platform::Platform& platform, const std::string& dir,
+                                         const std::string& productName, const std::string& productVersion,
+                                         bool logDestination, TraceLine writeTrace)
+    : platform_(platform),
+      writeTrace_(std::move(writeTrace)),
+      logFileName_(text::withTrailingBackslash(dir) + "uninstall.log") {
+  using platform::OpenMode;
+  using platform::Share;
+  logStream_ = platform_.files.fileExists(logFileName_)
+                   ? platform_.files.open(logFileName_, OpenMode::ReadWrite, Share::Exclusive)
+                   : platform_.files.open(logFileName_, OpenMode::Create, Share::Exclusive);
+  WriteEntry(ukHeader, productName, productVersion, platform_.system.localDateTimeText());
+  if (logDestination) WriteEntry(ukFolder, dir);
+}
+
+THXMakeUninstallLog::~THXMakeUninstallLog() {
+  logStream_.reset();
+  if (!DeleteOnDestroy) return;
+  try {
+    for (int attempt = 0; attempt < kDeleteAttempts && platform_.files.fileExists(logFileName_); ++attempt) {
+      if (platform_.files.deleteFile(logFileName_)) break;
+      platform_.system.sleep(kDeletePauseMs);
+    }
+  } catch (...) {
+    // A destructor must not throw; the log file then stays behind.
+  }
+}
+
+void THXMakeUninstallLog::WriteEntry(char kind, const std::string& field1, const std::string& field2,
+                                     const std::string& field3) {
+  const std::string line = formatLine({kind, field1, field2, field3});
+  std::lock_guard<std::mutex> guard(logLock_);
+  logStream_->seekToEnd();
+  logStream_->write(line.data(), line.size());
+}
+
+void THXMakeUninstallLog::AddFile(const std::string& fileName) { WriteEntry(ukFile, fileName); }
+
+std::vector<std::string> THXMakeUninstallLog::MissingFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  for (std::size_t i = 1; i <= path.size(); ++i) {
+    if (path[i - 1] != '\\' && i != path.size()) continue;
+    const std::string candidate = path.substr(0, i);
+    if (!platform_.files.folderExists(candidate)) missing.push_back(candidate);
+  }
+  return missing;
+}
+
+bool THXMakeUninstallLog::CreateFolder(const std::string& dir) {
+  if (platform_.files.folderExists(dir)) return true;
+  const auto missing = MissingFolders(dir);
+  if (!platform_.files.createFolderPath(dir)) return false;
+  for (const auto& folder : missing) WriteEntry(ukFolder, folder);
+  return true;
+}
+
+bool THXMakeUninstallLog::OpenKey(platform::RegistryAccess* registry, const std::string& key, bool canCreate) {
+  if (!registry) throw Error("Registry is nil");
+  currentKey_ = key;
+  const bool existed = registry->keyExists(key);
+  if (!registry->openKey(key, canCreate)) return false;
+  if (!existed) WriteEntry(keyCreatedKind(registry->rootKey()), key);
+  return true;
+}
+
+void THXMakeUninstallLog::WriteStringValue(platform::RegistryAccess* registry, bool keepOldText,
+                                           const std::string& name, const std::string& value,
+                                           const std::string& addedText) {
+  if (!registry) throw Error("Registry is nil");
+  const char kind = valueKind(registry->rootKey(), keepOldText);
+  const std::string oldText = registry->readString(name);
+  registry->writeString(name, value);
+  WriteEntry(kind, currentKey_, name, keepOldText ? oldText : addedText);
+}
+
+void THXMakeUninstallLog::RegisterHelpFiles(const std::string& toolPath, const std::string& commandFile) {
+  try {
+    if (!platform_.files.fileExists(toolPath) || !platform_.files.fileExists(commandFile)) return;
+    const std::string parameters = "-r -q cmdfile=" + text::quoted(commandFile);
+    if (writeTrace_) writeTrace_("RegisterHelpFiles: line = " + toolPath + "\r\nparams =  " + parameters);
+    platform_.shell.open(toolPath, parameters, "", platform::ShowWindow::Hidden, 0);
+    WriteEntry(ukHelp, toolPath, commandFile);
+  } catch (...) {
+    // Help that cannot be registered must not stop the installation.
+  }
+}
+
+bool HXCopyFile(platform::FileSystem& files, THXMakeUninstallLog* uninstallLog, const std::string& source,
+                const std::string& dest, bool failIfExists) {
+  if (!files.copyFile(source, dest, failIfExists)) return false;
+  if (!uninstallLog) throw Error("Log file does not exist - HXCopyFile");
+  uninstallLog->AddFile(dest);
+  return true;
+}
+
+}  // namespace hx::uninstlog

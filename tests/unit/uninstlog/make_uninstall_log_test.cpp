@@ -1,0 +1,352 @@
+#include "uninstlog/make_uninstall_log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "platform/error.h"
+
+namespace hx::uninstlog {
+namespace {
+
+using platform::RegistryAccess;
+using platform::RootKey;
+using ::testing::ElementsAre;
+
+constexpr const char* kLog = "C:\\Dest\\uninstall.log";
+constexpr const char* kHeader = ";\tMyLib\t2.0\t12.12.2026 21:23:07\r\n";
+
+class WriterTest : public ::testing::Test {
+ protected:
+  WriterTest() { fake.files.addFolder("C:\\Dest"); }
+  std::unique_ptr<THXMakeUninstallLog> makeLog(bool logDestination = false) {
+    return std::make_unique<THXMakeUninstallLog>(fake.platform, "C:\\Dest", "MyLib", "2.0", logDestination,
+                                                 [this](const std::string& t) { trace.push_back(t); });
+  }
+  // What follows the header line.
+  std::string entries() { return fake.files.contents(kLog).substr(std::string(kHeader).size()); }
+
+  fakes::FakePlatform fake;
+  std::vector<std::string> trace;
+};
+
+TEST_F(WriterTest, NewLogStartsWithHeaderAndTheDestinationEntry) {
+  auto log = makeLog(true);
+  EXPECT_EQ(log->LogFileName(), kLog);
+  EXPECT_EQ(fake.files.contents(kLog), std::string(kHeader) + "D\tC:\\Dest\r\n");
+}
+
+TEST_F(WriterTest, FolderGivenWithTrailingBackslashIsRecordedAsGiven) {
+  THXMakeUninstallLog log(fake.platform, "C:\\Dest\\", "MyLib", "2.0", true);
+  EXPECT_EQ(log.LogFileName(), kLog);
+  EXPECT_EQ(fake.files.contents(kLog), std::string(kHeader) + "D\tC:\\Dest\\\r\n");
+}
+
+TEST_F(WriterTest, EarlierLogIsKeptAndAppendedTo) {
+  fake.files.addFile(kLog, "old content\r\n");
+  auto log = makeLog();
+  log->AddFile("C:\\Dest\\a.txt");
+  EXPECT_EQ(fake.files.contents(kLog), std::string("old content\r\n") + kHeader + "F\tC:\\Dest\\a.txt\r\n");
+}
+
+TEST_F(WriterTest, LogIsHeldExclusivelyWhileTheWriterLives) {
+  auto log = makeLog();
+  EXPECT_THROW(fake.files.open(kLog, platform::OpenMode::Read, platform::Share::DenyNone), PlatformError);
+  log.reset();
+  EXPECT_NO_THROW(fake.files.open(kLog, platform::OpenMode::Read, platform::Share::DenyNone));
+}
+
+TEST_F(WriterTest, MissingFolderFailsTheConstruction) {
+  EXPECT_THROW(THXMakeUninstallLog(fake.platform, "C:\\Nowhere", "MyLib", "2.0", false), PlatformError);
+}
+
+TEST_F(WriterTest, EachEntryIsOnDiskWhenTheCallReturns) {
+  auto log = makeLog();
+  log->AddFile("C:\\Dest\\a.txt");
+  EXPECT_EQ(entries(), "F\tC:\\Dest\\a.txt\r\n");
+  log->WriteEntry('F', "C:\\Dest\\b.txt");
+  EXPECT_EQ(entries(), "F\tC:\\Dest\\a.txt\r\nF\tC:\\Dest\\b.txt\r\n");
+}
+
+TEST_F(WriterTest, LineSyntaxLeavesOutEmptyTrailingFields) {
+  struct Row {
+    const char* what;
+    char kind;
+    std::string f1, f2, f3, line;
+  };
+  const Row rows[] = {
+      {"field 1 only", 'F', "C:\\x", "", "", "F\tC:\\x\r\n"},
+      {"empty field 1 keeps its separator", 'F', "", "", "", "F\t\r\n"},
+      {"two fields", 'H', "C:\\h2reg.exe", "C:\\c.ini", "", "H\tC:\\h2reg.exe\tC:\\c.ini\r\n"},
+      {"three fields", 'U', "K", "V", "old", "U\tK\tV\told\r\n"},
+      {"empty value name keeps its place", 'U', "K", "", "old", "U\tK\t\told\r\n"},
+  };
+  for (const auto& row : rows) {
+    fakes::FakePlatform local;
+    local.files.addFolder("C:\\Dest");
+    THXMakeUninstallLog log(local.platform, "C:\\Dest", "MyLib", "2.0", false);
+    log.WriteEntry(row.kind, row.f1, row.f2, row.f3);
+    EXPECT_EQ(local.files.contents(kLog), kHeader + row.line) << row.what;
+  }
+}
+
+TEST_F(WriterTest, WriteFailurePropagatesAndKeepsEarlierEntries) {
+  auto log = makeLog();
+  log->AddFile("C:\\one");
+  fake.files.faults.failAlways("write", "uninstall.log");
+  EXPECT_THROW(log->AddFile("C:\\two"), PlatformError);
+  EXPECT_EQ(entries(), "F\tC:\\one\r\n");
+}
+
+TEST_F(WriterTest, MissingFoldersListsEachAbsentPrefixShortestFirst) {
+  struct Row {
+    const char* path;
+    std::vector<std::string> existing;
+    std::vector<std::string> missing;
+  };
+  const Row rows[] = {
+      {"C:\\A\\B\\C", {}, {"C:\\A\\", "C:\\A\\B\\", "C:\\A\\B\\C"}},
+      {"C:\\A\\B\\C", {"C:\\A"}, {"C:\\A\\B\\", "C:\\A\\B\\C"}},
+      {"C:\\A\\B\\", {}, {"C:\\A\\", "C:\\A\\B\\"}},
+      {"C:\\A", {"C:\\A"}, {}},
+  };
+  for (const auto& row : rows) {
+    fakes::FakePlatform local;
+    local.files.addFolder("C:\\Dest");
+    for (const auto& folder : row.existing) local.files.addFolder(folder);
+    THXMakeUninstallLog log(local.platform, "C:\\Dest", "MyLib", "2.0", false);
+    EXPECT_EQ(log.MissingFolders(row.path), row.missing) << row.path;
+  }
+}
+
+TEST_F(WriterTest, CreateFolderRecordsEachFolderItCreated) {
+  fake.files.addFolder("C:\\A");
+  auto log = makeLog();
+  EXPECT_TRUE(log->CreateFolder("C:\\A\\B\\C"));
+  EXPECT_TRUE(fake.files.folderExists("C:\\A\\B\\C"));
+  EXPECT_EQ(entries(), "D\tC:\\A\\B\\\r\nD\tC:\\A\\B\\C\r\n");
+}
+
+TEST_F(WriterTest, CreateFolderOnAnExistingFolderRecordsNothing) {
+  auto log = makeLog();
+  EXPECT_TRUE(log->CreateFolder("C:\\Dest"));
+  EXPECT_EQ(entries(), "");
+}
+
+TEST_F(WriterTest, CreateFolderThatFailsRecordsNothing) {
+  auto log = makeLog();
+  fake.files.faults.failAlways("createFolder");
+  EXPECT_FALSE(log->CreateFolder("C:\\A\\B"));
+  EXPECT_FALSE(log->CreateFolder("Q:\\A"));
+  EXPECT_EQ(entries(), "");
+}
+
+TEST_F(WriterTest, OpenKeyRecordsAKeyItCreatedWithTheKindOfItsRoot) {
+  struct Row {
+    RootKey root;
+    std::string line;
+  };
+  const Row rows[] = {
+      {RootKey::ClassesRoot, "3\t\\.mlb\r\n"},
+      {RootKey::CurrentUser, "2\t\\.mlb\r\n"},
+      {RootKey::LocalMachine, "1\t\\.mlb\r\n"},
+  };
+  for (const auto& row : rows) {
+    fakes::FakePlatform local;
+    local.files.addFolder("C:\\Dest");
+    THXMakeUninstallLog log(local.platform, "C:\\Dest", "MyLib", "2.0", false);
+    RegistryAccess registry(local.registry, row.root);
+    EXPECT_TRUE(log.OpenKey(&registry, "\\.mlb", true));
+    EXPECT_EQ(registry.currentPath(), ".mlb");
+    EXPECT_EQ(local.files.contents(kLog), kHeader + row.line);
+  }
+}
+
+TEST_F(WriterTest, OpenKeyRecordsOnlyTheNamedKeyNotItsParents) {
+  auto log = makeLog();
+  RegistryAccess registry(fake.registry, RootKey::CurrentUser);
+  EXPECT_TRUE(log->OpenKey(&registry, "SOFTWARE\\Halvex\\MyLib", true));
+  EXPECT_TRUE(fake.registry.keyExists(RootKey::CurrentUser, "SOFTWARE\\Halvex"));
+  EXPECT_EQ(entries(), "2\tSOFTWARE\\Halvex\\MyLib\r\n");
+}
+
+TEST_F(WriterTest, OpenKeyOnAnExistingKeyRecordsNothing) {
+  fake.registry.openKey(RootKey::CurrentUser, "Software\\X", true);
+  auto log = makeLog();
+  RegistryAccess registry(fake.registry, RootKey::CurrentUser);
+  EXPECT_TRUE(log->OpenKey(&registry, "\\Software\\X", false));
+  EXPECT_EQ(entries(), "");
+}
+
+TEST_F(WriterTest, OpenKeyOnAMissingKeyWithoutCreateFailsButKeepsTheKeyName) {
+  auto log = makeLog();
+  RegistryAccess registry(fake.registry, RootKey::CurrentUser);
+  EXPECT_FALSE(log->OpenKey(&registry, "\\Software\\Missing", false));
+  EXPECT_EQ(log->CurrentKey(), "\\Software\\Missing");
+  EXPECT_EQ(entries(), "");
+}
+
+TEST_F(WriterTest, OpenKeyResolvesRelativeNamesAgainstTheOpenKey) {
+  fake.registry.openKey(RootKey::CurrentUser, "Software\\X", true);
+  auto log = makeLog();
+  RegistryAccess registry(fake.registry, RootKey::CurrentUser);
+  ASSERT_TRUE(registry.openKey("\\Software\\X", false));
+  EXPECT_TRUE(log->OpenKey(&registry, "Child", true));
+  EXPECT_TRUE(fake.registry.keyExists(RootKey::CurrentUser, "Software\\X\\Child"));
+  EXPECT_EQ(entries(), "2\tChild\r\n");
+}
+
+TEST_F(WriterTest, RegistryFaultsRaiseTheirMessages) {
+  auto log = makeLog();
+  RegistryAccess users(fake.registry, RootKey::Users);
+  const auto message = [](auto&& call) {
+    try {
+      call();
+    } catch (const Error& e) {
+      return e.message();
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message([&] { log->OpenKey(nullptr, "K", true); }), "Registry is nil");
+  EXPECT_EQ(message([&] { log->WriteStringValue(nullptr, true, "N", "V", ""); }), "Registry is nil");
+  EXPECT_EQ(message([&] { log->OpenKey(&users, "K", true); }), "Invalid registry RootKey: -2147483645");
+  EXPECT_EQ(message([&] { log->WriteStringValue(&users, false, "N", "V", "V"); }),
+            "Invalid registry RootKey: -2147483645");
+  EXPECT_FALSE(fake.registry.valueExists(RootKey::Users, "K", "N")) << "nothing written before the check";
+  EXPECT_EQ(entries(), "");
+}
+
+TEST_F(WriterTest, WriteStringValueRecordsTheKindOfRootAndMode) {
+  struct Row {
+    RootKey root;
+    bool keepOldText;
+    std::string line;
+  };
+  const Row rows[] = {
+      {RootKey::ClassesRoot, true, "C\tK\tN\told\r\n"},   {RootKey::CurrentUser, true, "U\tK\tN\told\r\n"},
+      {RootKey::LocalMachine, true, "L\tK\tN\told\r\n"},  {RootKey::ClassesRoot, false, "c\tK\tN\tC:\\Lib;\r\n"},
+      {RootKey::CurrentUser, false, "u\tK\tN\tC:\\Lib;\r\n"}, {RootKey::LocalMachine, false, "l\tK\tN\tC:\\Lib;\r\n"},
+  };
+  for (const auto& row : rows) {
+    fakes::FakePlatform local;
+    local.files.addFolder("C:\\Dest");
+    local.registry.openKey(row.root, "K", true);
+    local.registry.writeString(row.root, "K", "N", "old");
+    THXMakeUninstallLog log(local.platform, "C:\\Dest", "MyLib", "2.0", false);
+    RegistryAccess registry(local.registry, row.root);
+    ASSERT_TRUE(log.OpenKey(&registry, "K", false));
+    log.WriteStringValue(&registry, row.keepOldText, "N", "C:\\Lib;old", "C:\\Lib;");
+    EXPECT_EQ(local.registry.readString(row.root, "K", "N"), "C:\\Lib;old");
+    EXPECT_EQ(local.files.contents(kLog), kHeader + row.line);
+  }
+}
+
+TEST_F(WriterTest, WriteStringValueInRestoreModeKeepsWhatEachWriteReplaced) {
+  auto log = makeLog();
+  RegistryAccess registry(fake.registry, RootKey::CurrentUser);
+  ASSERT_TRUE(log->OpenKey(&registry, "SOFTWARE\\Halvex\\MyLib", true));
+  log->WriteStringValue(&registry, true, "InstallDir", "C:\\One", "");
+  log->WriteStringValue(&registry, true, "InstallDir", "C:\\Two", "");
+  log->WriteStringValue(&registry, true, "", "Default text", "");
+  log->WriteStringValue(&registry, true, "", "Second default", "");
+  EXPECT_EQ(entries(),
+            "2\tSOFTWARE\\Halvex\\MyLib\r\n"
+            "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\r\n"
+            "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\tC:\\One\r\n"
+            "U\tSOFTWARE\\Halvex\\MyLib\r\n"
+            "U\tSOFTWARE\\Halvex\\MyLib\t\tDefault text\r\n");
+}
+
+TEST_F(WriterTest, RefusedRegistryWritePropagatesAndRecordsNothing) {
+  auto log = makeLog();
+  RegistryAccess registry(fake.registry, RootKey::LocalMachine);
+  ASSERT_TRUE(log->OpenKey(&registry, "K", true));
+  fake.registry.faults.failAlways("writeString");
+  EXPECT_THROW(log->WriteStringValue(&registry, true, "N", "V", ""), PlatformError);
+  EXPECT_EQ(entries(), "1\tK\r\n");
+}
+
+TEST_F(WriterTest, RegisterHelpFilesStartsTheToolHiddenAndRecordsIt) {
+  fake.files.addFile("C:\\IDE\\Help\\H2Reg.exe");
+  fake.files.addFile("C:\\Dest\\Help\\my \"lib\".ini");
+  auto log = makeLog();
+  log->RegisterHelpFiles("C:\\IDE\\Help\\H2Reg.exe", "C:\\Dest\\Help\\my \"lib\".ini");
+  ASSERT_EQ(fake.shell.calls.size(), 1u);
+  const auto& call = fake.shell.calls[0];
+  EXPECT_EQ(call.file, "C:\\IDE\\Help\\H2Reg.exe");
+  EXPECT_EQ(call.parameters, "-r -q cmdfile=\"C:\\Dest\\Help\\my \"\"lib\"\".ini\"");
+  EXPECT_EQ(call.folder, "");
+  EXPECT_EQ(call.show, platform::ShowWindow::Hidden);
+  EXPECT_EQ(call.owner, 0u);
+  EXPECT_THAT(trace, ElementsAre("RegisterHelpFiles: line = C:\\IDE\\Help\\H2Reg.exe\r\n"
+                                 "params =  -r -q cmdfile=\"C:\\Dest\\Help\\my \"\"lib\"\".ini\""));
+  EXPECT_EQ(entries(), "H\tC:\\IDE\\Help\\H2Reg.exe\tC:\\Dest\\Help\\my \"lib\".ini\r\n");
+}
+
+TEST_F(WriterTest, RegisterHelpFilesDoesNothingWhenToolOrCommandFileIsMissing) {
+  fake.files.addFile("C:\\IDE\\H2Reg.exe");
+  fake.files.addFile("C:\\Dest\\c.ini");
+  auto log = makeLog();
+  log->RegisterHelpFiles("C:\\IDE\\Missing.exe", "C:\\Dest\\c.ini");
+  log->RegisterHelpFiles("C:\\IDE\\H2Reg.exe", "C:\\Dest\\missing.ini");
+  log->RegisterHelpFiles("C:\\IDE", "C:\\Dest\\c.ini");
+  EXPECT_TRUE(fake.shell.calls.empty());
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(entries(), "");
+}
+
+TEST_F(WriterTest, RegisterHelpFilesNeverRaises) {
+  fake.files.addFile("C:\\IDE\\H2Reg.exe");
+  fake.files.addFile("C:\\Dest\\c.ini");
+  auto log = makeLog();
+  fake.files.faults.failAlways("write", "uninstall.log");
+  EXPECT_NO_THROW(log->RegisterHelpFiles("C:\\IDE\\H2Reg.exe", "C:\\Dest\\c.ini"));
+  EXPECT_EQ(fake.shell.calls.size(), 1u);
+}
+
+TEST_F(WriterTest, HXCopyFileRecordsEachSuccessfulCopy) {
+  fake.files.addFile("C:\\Src\\a.bpl", "A");
+  fake.files.addFile("C:\\Sys\\old.bpl", "old");
+  auto log = makeLog();
+  EXPECT_TRUE(HXCopyFile(fake.files, log.get(), "C:\\Src\\a.bpl", "C:\\Sys\\a.bpl", false));
+  EXPECT_TRUE(HXCopyFile(fake.files, log.get(), "C:\\Src\\a.bpl", "C:\\Sys\\old.bpl", false));
+  EXPECT_FALSE(HXCopyFile(fake.files, log.get(), "C:\\Src\\a.bpl", "C:\\Sys\\old.bpl", true));
+  EXPECT_FALSE(HXCopyFile(fake.files, log.get(), "C:\\Src\\missing", "C:\\Sys\\b.bpl", false));
+  EXPECT_EQ(fake.files.contents("C:\\Sys\\old.bpl"), "A");
+  EXPECT_EQ(entries(), "F\tC:\\Sys\\a.bpl\r\nF\tC:\\Sys\\old.bpl\r\n");
+}
+
+TEST_F(WriterTest, HXCopyFileWithoutALogRaisesAfterCopying) {
+  fake.files.addFile("C:\\Src\\a.bpl", "A");
+  fake.files.addFolder("C:\\Sys");
+  try {
+    HXCopyFile(fake.files, nullptr, "C:\\Src\\a.bpl", "C:\\Sys\\a.bpl", false);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "Log file does not exist - HXCopyFile");
+  }
+  EXPECT_EQ(fake.files.contents("C:\\Sys\\a.bpl"), "A");
+  EXPECT_FALSE(HXCopyFile(fake.files, nullptr, "C:\\Src\\missing", "C:\\Sys\\b.bpl", false));
+}
+
+TEST_F(WriterTest, DestroyingKeepsTheLogUnlessAskedToDeleteIt) {
+  makeLog().reset();
+  EXPECT_TRUE(fake.files.fileExists(kLog));
+  auto log = makeLog();
+  log->DeleteOnDestroy = true;
+  log.reset();
+  EXPECT_FALSE(fake.files.fileExists(kLog));
+}
+
+TEST_F(WriterTest, AnUndeletableLogIsGivenUpAfterBoundedRetries) {
+  auto log = makeLog();
+  log->DeleteOnDestroy = true;
+  fake.files.faults.failAlways("deleteFile", "uninstall.log");
+  log.reset();
+  EXPECT_TRUE(fake.files.fileExists(kLog));
+  EXPECT_EQ(fake.files.faults.calls("deleteFile"), 50);
+  EXPECT_EQ(fake.system.sleptMs, 1000u);
+}
+
+}  // namespace
+}  // namespace hx::uninstlog
