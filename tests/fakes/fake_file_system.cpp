@@ -36,9 +36,9 @@ struct FakeFileSystem::Node {
 
 namespace {
 
-const char* kNotFound = "The system cannot find the file specified";
-const char* kInUse = "The process cannot access the file because it is being used by another process";
-const char* kDenied = "Access is denied";
+const char* kNotFound = "The system cannot find the file specified.";
+const char* kInUse = "The process cannot access the file because it is being used by another process.";
+const char* kDenied = "Access is denied.";
 
 bool allows(Share share, bool write) {
   switch (share) {
@@ -243,7 +243,7 @@ std::unique_ptr<platform::File> FakeFileSystem::open(const std::string& path, Op
   std::shared_ptr<Node> node;
   if (it == nodes_.end()) {
     if (!create) return fail(kNotFound);
-    if (!parentExists(path)) return fail("The system cannot find the path specified");
+    if (!parentExists(path)) return fail("The system cannot find the path specified.");
     node = std::make_shared<Node>();
     node->spelling = normalise(path);
     nodes_[key(path)] = node;

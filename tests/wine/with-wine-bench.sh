@@ -8,7 +8,13 @@ set -u
 bench=$(mktemp -d /tmp/hx-wine-bench.XXXXXX)
 export WINEPREFIX=$bench/prefix
 export WINEDEBUG=-all
-export WINEARCH=win64
+# 32-bit Wine needs a kernel that runs 32-bit code; without it the 64-bit
+# loader runs the 64-bit build of the programs.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  export HX_WINE=wine
+else
+  export HX_WINE=/usr/lib/wine/wine64
+fi
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 display=""
@@ -30,7 +36,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-wineboot -i >"$bench/wineboot.log" 2>&1
+"$HX_WINE" wineboot -i >"$bench/wineboot.log" 2>&1
 wineserver -w
 
 "$@"

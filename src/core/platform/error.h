@@ -20,4 +20,9 @@ class PlatformError : public Error {
   using Error::Error;
 };
 
+namespace platform {
+using hx::Error;
+using hx::PlatformError;
+}  // namespace platform
+
 }  // namespace hx

@@ -1,0 +1,16 @@
+// Win32 error codes become text and exceptions here, next to the calls.
+#pragma once
+
+#include <string>
+
+#include "platform/error.h"
+#include "windows_api.h"
+
+namespace hx::win32 {
+
+// The system's text for an error code, without its trailing line break.
+std::string systemMessage(DWORD code);
+
+[[noreturn]] void throwError(const std::string& prefix, DWORD code = GetLastError());
+
+}  // namespace hx::win32

@@ -1,0 +1,106 @@
+#include "win32_registry.h"
+
+#include "handles.h"
+#include "win32_error.h"
+
+namespace hx::win32 {
+namespace {
+
+HKEY rootHandle(platform::RootKey root) {
+  return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::uint32_t>(root)));
+}
+
+// Setup and uninstall are 32-bit programs and work in the 32-bit view; the
+// flag keeps a 64-bit build of the same code (used for testing) in that view too.
+constexpr REGSAM kView = KEY_WOW64_32KEY;
+
+bool openAs(platform::RootKey root, const std::string& path, REGSAM access, RegKey& key) {
+  return RegOpenKeyExA(rootHandle(root), path.c_str(), 0, access | kView, key.receive()) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool Win32Registry::keyExists(platform::RootKey root, const std::string& path) {
+  RegKey key;
+  if (openAs(root, path, KEY_READ, key)) return true;
+  // A key we may not read still exists.
+  RegKey probe;
+  return RegOpenKeyExA(rootHandle(root), path.c_str(), 0, STANDARD_RIGHTS_READ | kView, probe.receive()) ==
+         ERROR_ACCESS_DENIED;
+}
+
+bool Win32Registry::openKey(platform::RootKey root, const std::string& path, bool create) {
+  RegKey key;
+  if (!create) return openAs(root, path, KEY_READ | KEY_WRITE, key);
+  DWORD disposition = 0;
+  return RegCreateKeyExA(rootHandle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | kView,
+                         nullptr, key.receive(), &disposition) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::openKeyReadOnly(platform::RootKey root, const std::string& path) {
+  RegKey key;
+  return openAs(root, path, KEY_READ, key);
+}
+
+std::optional<std::string> Win32Registry::readString(platform::RootKey root, const std::string& path,
+                                                     const std::string& name) {
+  RegKey key;
+  if (!openAs(root, path, KEY_READ, key)) return std::nullopt;
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+  if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  if (rc != ERROR_SUCCESS) throw PlatformError("Failed to get data for '" + name + "'");
+  if (type != REG_SZ && type != REG_EXPAND_SZ) throw PlatformError("Invalid data type for '" + name + "'");
+  std::string value(size, '\0');
+  rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size);
+  if (rc != ERROR_SUCCESS) throw PlatformError("Failed to get data for '" + name + "'");
+  value.resize(size);
+  while (!value.empty() && value.back() == '\0') value.pop_back();
+  return value;
+}
+
+void Win32Registry::writeString(platform::RootKey root, const std::string& path, const std::string& name,
+                                const std::string& value) {
+  RegKey key;
+  if (!openAs(root, path, KEY_WRITE, key) ||
+      RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+    throw PlatformError("Failed to set data for '" + name + "'");
+}
+
+bool Win32Registry::valueExists(platform::RootKey root, const std::string& path, const std::string& name) {
+  RegKey key;
+  return openAs(root, path, KEY_READ, key) &&
+         RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::deleteValue(platform::RootKey root, const std::string& path, const std::string& name) {
+  RegKey key;
+  return openAs(root, path, KEY_WRITE, key) && RegDeleteValueA(key.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::deleteKeyTree(platform::RootKey root, const std::string& path) {
+  if (path.empty()) return false;
+  // Opened through the parent so that the view flag applies.
+  const auto cut = path.find_last_of('\\');
+  RegKey parent;
+  const std::string parentPath = cut == std::string::npos ? std::string() : path.substr(0, cut);
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (!openAs(root, parentPath, KEY_READ | KEY_WRITE, parent)) return false;
+  return RegDeleteTreeA(parent.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+std::vector<std::string> Win32Registry::subKeyNames(platform::RootKey root, const std::string& path) {
+  std::vector<std::string> names;
+  RegKey key;
+  if (!openAs(root, path, KEY_READ, key)) return names;
+  char buffer[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD n = sizeof buffer;
+    if (RegEnumKeyExA(key.get(), i, buffer, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(buffer, n);
+  }
+  return names;
+}
+
+}  // namespace hx::win32

@@ -1,0 +1,84 @@
+#include "win32_system.h"
+
+#include "handles.h"
+#include "util/text.h"
+#include "windows_api.h"
+
+namespace hx::win32 {
+namespace {
+
+class MutexLock : public platform::InstanceLock {
+ public:
+  MutexLock(UniqueHandle h, bool existed) : h_(std::move(h)), existed_(existed) {}
+  bool alreadyExisted() const override { return existed_; }
+
+ private:
+  UniqueHandle h_;
+  bool existed_;
+};
+
+BOOL CALLBACK collectTitle(HWND wnd, LPARAM param) {
+  char title[512];
+  const int n = GetWindowTextA(wnd, title, sizeof title);
+  if (n > 0) reinterpret_cast<std::vector<std::string>*>(param)->emplace_back(title, n);
+  return TRUE;
+}
+
+}  // namespace
+
+std::string Win32System::programFile() {
+  char buffer[MAX_PATH * 2];
+  const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  return std::string(buffer, n);
+}
+
+std::string Win32System::systemFolder() {
+  char buffer[MAX_PATH];
+  const UINT n = GetSystemDirectoryA(buffer, sizeof buffer);
+  return text::withTrailingBackslash(std::string(buffer, n));
+}
+
+std::string Win32System::tempFolder() {
+  char buffer[MAX_PATH + 1];
+  const DWORD n = GetTempPathA(sizeof buffer, buffer);
+  return text::withTrailingBackslash(std::string(buffer, n));
+}
+
+std::string Win32System::localDateTimeText() {
+  char date[128] = "", time[128] = "";
+  GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
+  GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, sizeof time);
+  return std::string(date) + " " + time;
+}
+
+void Win32System::processMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave the quit request for the main loop to see.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    HWND dialog = GetAncestor(msg.hwnd, GA_ROOT);
+    if (dialog && IsDialogMessageA(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void Win32System::sleep(unsigned milliseconds) { Sleep(milliseconds); }
+
+std::vector<std::string> Win32System::topLevelWindowTitles() {
+  std::vector<std::string> titles;
+  EnumWindows(collectTitle, reinterpret_cast<LPARAM>(&titles));
+  return titles;
+}
+
+std::unique_ptr<platform::InstanceLock> Win32System::createInstanceLock(const std::string& name) {
+  UniqueHandle h(CreateMutexA(nullptr, FALSE, name.c_str()));
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  if (!h) return nullptr;
+  return std::make_unique<MutexLock>(std::move(h), existed);
+}
+
+}  // namespace hx::win32

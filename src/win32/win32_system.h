@@ -1,0 +1,21 @@
+// Program path, folders, clock, message pump, window titles and named
+// mutexes of the running Windows system.
+#pragma once
+
+#include "platform/system.h"
+
+namespace hx::win32 {
+
+class Win32System : public platform::System {
+ public:
+  std::string programFile() override;
+  std::string systemFolder() override;
+  std::string tempFolder() override;
+  std::string localDateTimeText() override;
+  void processMessages() override;
+  void sleep(unsigned milliseconds) override;
+  std::vector<std::string> topLevelWindowTitles() override;
+  std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string& name) override;
+};
+
+}  // namespace hx::win32

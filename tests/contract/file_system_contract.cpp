@@ -1,0 +1,151 @@
+// The file system's behaviour that the system relies on, run against every
+// implementation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "subjects.h"
+
+namespace hx::contract {
+namespace {
+
+using platform::OpenMode;
+using platform::Share;
+
+class FileSystemContract : public ::testing::TestWithParam<FileSystemSubject> {
+ protected:
+  void SetUp() override {
+    fs = &GetParam().fs();
+    dir = GetParam().scratch();
+  }
+  platform::FileSystem* fs = nullptr;
+  std::string dir;
+};
+
+TEST_P(FileSystemContract, CreatesFoldersWithParentsAndTellsFilesFromFolders) {
+  const std::string deep = dir + "A\\B\\C";
+  EXPECT_FALSE(fs->folderExists(dir + "A"));
+  EXPECT_TRUE(fs->createFolderPath(deep));
+  EXPECT_TRUE(fs->folderExists(dir + "A\\B"));
+  EXPECT_TRUE(fs->folderExists(deep + "\\"));  // a trailing backslash names the same folder
+  EXPECT_FALSE(fs->fileExists(deep));          // a folder is not a file
+  fs->writeAll(deep + "\\f.txt", "x");
+  EXPECT_TRUE(fs->fileExists(deep + "\\f.txt"));
+  EXPECT_FALSE(fs->folderExists(deep + "\\f.txt"));
+  EXPECT_FALSE(fs->createFolderPath(deep + "\\f.txt\\below"));  // a file is in the way
+}
+
+TEST_P(FileSystemContract, ComparesNamesWithoutLetterCase) {
+  fs->writeAll(dir + "MixedCase.Txt", "abc");
+  EXPECT_TRUE(fs->fileExists(dir + "mixedcase.txt"));
+  EXPECT_TRUE(fs->fileExists(dir + "MIXEDCASE.TXT"));
+  EXPECT_EQ(fs->readAll(dir + "MIXEDCASE.txt"), "abc");
+  EXPECT_TRUE(fs->deleteFile(dir + "mixedCASE.TXT"));
+  EXPECT_FALSE(fs->fileExists(dir + "MixedCase.Txt"));
+}
+
+TEST_P(FileSystemContract, RemovesOnlyEmptyFolders) {
+  fs->createFolderPath(dir + "Full\\Sub");
+  fs->writeAll(dir + "Full\\keep.txt", "k");
+  EXPECT_FALSE(fs->removeFolder(dir + "Full"));
+  EXPECT_TRUE(fs->removeFolder(dir + "Full\\Sub"));
+  EXPECT_FALSE(fs->folderExists(dir + "Full\\Sub"));
+  EXPECT_TRUE(fs->fileExists(dir + "Full\\keep.txt"));
+  EXPECT_FALSE(fs->removeFolder(dir + "Missing"));
+}
+
+TEST_P(FileSystemContract, DeletesFilesButNotReadOnlyOrMissingOnes) {
+  fs->writeAll(dir + "ro.txt", "r");
+  ASSERT_TRUE(fs->setReadOnly(dir + "ro.txt", true));
+  EXPECT_TRUE(fs->isReadOnly(dir + "ro.txt"));
+  EXPECT_FALSE(fs->deleteFile(dir + "ro.txt"));
+  EXPECT_TRUE(fs->fileExists(dir + "ro.txt"));
+  ASSERT_TRUE(fs->setReadOnly(dir + "ro.txt", false));
+  EXPECT_TRUE(fs->deleteFile(dir + "ro.txt"));
+  EXPECT_FALSE(fs->deleteFile(dir + "never-there.txt"));
+}
+
+TEST_P(FileSystemContract, ReadsWritesAndAppends) {
+  const std::string f = dir + "data.bin";
+  fs->writeAll(f, std::string("a\0b\r\n", 5));
+  fs->append(f, "tail");
+  EXPECT_EQ(fs->readAll(f), std::string("a\0b\r\ntail", 9));
+  fs->writeAll(f, "new");  // create replaces
+  EXPECT_EQ(fs->readAll(f), "new");
+  auto file = fs->open(f, OpenMode::ReadWrite, Share::Exclusive);
+  EXPECT_EQ(file->size(), 3);
+  file->seek(1);
+  file->write("XY", 2);
+  EXPECT_EQ(file->size(), 3);
+  char buf[8] = {};
+  file->seek(0);
+  EXPECT_EQ(file->read(buf, sizeof buf), 3u);
+  EXPECT_EQ(std::string(buf, 3), "nXY");
+  EXPECT_THROW(file->readExact(buf, 1), PlatformError);
+}
+
+TEST_P(FileSystemContract, OpenErrorsNameTheFile) {
+  const std::string missing = dir + "missing.log";
+  try {
+    fs->open(missing, OpenMode::ReadWrite, Share::Exclusive);
+    FAIL() << "opened a missing file";
+  } catch (const PlatformError& e) {
+    const std::string prefix = "Cannot open file \"" + missing + "\". ";
+    EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
+    EXPECT_GT(std::string(e.what()).size(), prefix.size());  // the system's reason follows
+  }
+  EXPECT_THROW(fs->open(dir + "no\\such\\folder.txt", OpenMode::Create, Share::Exclusive), PlatformError);
+}
+
+TEST_P(FileSystemContract, SharingRulesHoldBetweenOpenFiles) {
+  const std::string f = dir + "locked.log";
+  fs->writeAll(f, "x");
+  {
+    auto holder = fs->open(f, OpenMode::ReadWrite, Share::Exclusive);
+    EXPECT_THROW(fs->open(f, OpenMode::Read, Share::DenyNone), PlatformError);
+    EXPECT_FALSE(fs->deleteFile(f));
+  }
+  {
+    auto reader = fs->open(f, OpenMode::Read, Share::DenyWrite);
+    EXPECT_NO_THROW(fs->open(f, OpenMode::Read, Share::DenyWrite));
+    EXPECT_THROW(fs->open(f, OpenMode::ReadWrite, Share::DenyNone), PlatformError);
+  }
+  EXPECT_NO_THROW(fs->open(f, OpenMode::ReadWrite, Share::Exclusive));
+}
+
+TEST_P(FileSystemContract, CopiesWithOrWithoutOverwriting) {
+  fs->writeAll(dir + "src.txt", "source");
+  fs->writeAll(dir + "dst.txt", "old");
+  EXPECT_FALSE(fs->copyFile(dir + "src.txt", dir + "dst.txt", true));
+  EXPECT_EQ(fs->readAll(dir + "dst.txt"), "old");
+  EXPECT_TRUE(fs->copyFile(dir + "src.txt", dir + "dst.txt", false));
+  EXPECT_EQ(fs->readAll(dir + "dst.txt"), "source");
+  EXPECT_FALSE(fs->copyFile(dir + "nothing.txt", dir + "x.txt", false));
+}
+
+TEST_P(FileSystemContract, FindsFilesByWildcardMask) {
+  for (const char* name : {"a.bpl", "B.BPL", "c.dcp", "abpl"}) fs->writeAll(dir + name, "");
+  fs->createFolderPath(dir + "sub.bpl");
+  auto names = fs->findFiles(dir + "*.bpl");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.BPL", "a.bpl", "sub.bpl"}));
+  EXPECT_TRUE(fs->findFiles(dir + "*.none").empty());
+  EXPECT_EQ(fs->findFiles(dir + "?.dcp"), std::vector<std::string>{"c.dcp"});
+}
+
+TEST_P(FileSystemContract, CurrentFolderFollowsSetCurrentFolder) {
+  const std::string before = fs->currentFolder();
+  fs->createFolderPath(dir + "Here");
+  ASSERT_TRUE(fs->setCurrentFolder(dir + "Here\\"));
+  fs->writeAll("relative.txt", "r");
+  EXPECT_TRUE(fs->fileExists(dir + "Here\\relative.txt"));
+  EXPECT_FALSE(fs->setCurrentFolder(dir + "Nowhere"));
+  fs->setCurrentFolder(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FileSystemContract, ::testing::ValuesIn(fileSystemSubjects()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace hx::contract

@@ -1,0 +1,31 @@
+// What a contract case works on: an implementation of an interface and a
+// scratch place in it that nothing else uses.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/registry.h"
+
+namespace hx::contract {
+
+struct FileSystemSubject {
+  std::string name;
+  std::function<platform::FileSystem&()> fs;
+  std::function<std::string()> scratch;  // a new empty folder, trailing backslash
+};
+
+struct RegistrySubject {
+  std::string name;
+  std::function<platform::RegistryBackend&()> registry;
+  std::function<std::string()> scratchKey;  // a new key path below HKEY_CURRENT_USER
+};
+
+// Provided by fake_subjects.cpp natively and win32_subjects.cpp under Wine.
+std::vector<FileSystemSubject> fileSystemSubjects();
+std::vector<RegistrySubject> registrySubjects();
+
+}  // namespace hx::contract

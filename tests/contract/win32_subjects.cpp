@@ -1,0 +1,42 @@
+#include "subjects.h"
+#include "win32_file_system.h"
+#include "win32_registry.h"
+#include "windows_api.h"
+
+namespace hx::contract {
+
+FileSystemSubject fakeFileSystemSubject();
+RegistrySubject fakeRegistrySubject();
+
+namespace {
+std::string scratchRoot() {
+  char temp[MAX_PATH + 1];
+  GetTempPathA(sizeof temp, temp);
+  return std::string(temp) + "hx-contract-" + std::to_string(GetCurrentProcessId()) + "\\";
+}
+}  // namespace
+
+std::vector<FileSystemSubject> fileSystemSubjects() {
+  static win32::Win32FileSystem fs;
+  static int n = 0;
+  return {fakeFileSystemSubject(),
+          {"Win32", []() -> platform::FileSystem& { return fs; },
+           [] {
+             std::string dir = scratchRoot() + "case" + std::to_string(++n) + "\\";
+             fs.createFolderPath(dir);
+             return dir;
+           }}};
+}
+
+std::vector<RegistrySubject> registrySubjects() {
+  static win32::Win32Registry reg;
+  static int n = 0;
+  return {fakeRegistrySubject(),
+          {"Win32", []() -> platform::RegistryBackend& { return reg; },
+           [] {
+             return "Software\\HxContract\\P" + std::to_string(GetCurrentProcessId()) + "\\Case" +
+                    std::to_string(++n);
+           }}};
+}
+
+}  // namespace hx::contract
