@@ -1,0 +1,88 @@
+#include "setup/environment_list.h"
+
+#include "build_settings.h"
+#include "platform/error.h"
+#include "setup/ide_detection.h"
+
+namespace hx::setup {
+namespace {
+
+// A window title is read into a 255-character buffer.
+constexpr std::size_t kTitleCharacters = 254;
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, SetupState& state) {
+  EnvironmentList list;
+  TSetupSettings& set = state.SetupSettings.at(0);
+  if (set.NoLibFiles) return list;
+  int detected = 0;
+  for (int row = 0; row < kIDECount; ++row) {
+    auto& ide = set.TargetIDEs[row];
+    if (!ide.HasComLibPack && !ide.HasStdMULibPack) continue;
+    ide.RootDir = GetIDERootDir(registry, set, row);
+    const bool installed = IsIDEInstalled(registry, ide.RegistryKey);
+    list.items.push_back({row, ide.IDEName, installed});
+    if (installed) ++detected;
+  }
+  if (detected == 0) {
+    if (list.items.empty())
+      throw Error(
+          "Not all setup files are unpacked. Setup aborted. Please try to run \"install.exe \\x\".");
+    state.WarnNoIDEFound = true;
+  }
+  return list;
+}
+
+std::string NoIDEFoundWarning() {
+  return std::string(
+             "Setup was unable to find IDE (Delphi or C++ Builder). This may cause some installation problems. "
+             "If so, please contact us at ") +
+         build::kSupportEmail;
+}
+
+bool clbEnvironmentClickCheck(const EnvironmentList& list) {
+  for (const auto& item : list.items)
+    if (item.checked) return true;
+  return false;
+}
+
+bool MarkSelectedIDEs(const EnvironmentList& list, SetupState& state) {
+  TSetupSettings& set = state.SetupSettings.at(0);
+  if (set.NoLibFiles) return true;
+  bool any = false;
+  for (auto& ide : set.TargetIDEs) ide.Selected = false;
+  for (const auto& item : list.items) {
+    if (!item.checked) continue;
+    for (auto& ide : set.TargetIDEs) {
+      if (ide.IDEName != item.text) continue;
+      ide.Selected = true;
+      any = true;
+    }
+  }
+  if (!any) throw Error("There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.");
+  return true;
+}
+
+bool LooksLikeRunningIDE(const std::string& fullTitle) {
+  const std::string title = fullTitle.substr(0, kTitleCharacters);
+  return startsWith(title, "Delphi") || contains(title, "Borland Developer Studio") ||
+         contains(title, "Codegear") || contains(title, "Turbo") || contains(title, "Highlander") ||
+         startsWith(title, "C++Builder");
+}
+
+void WarnIfIDERunning(platform::System& system, platform::MessageBoxes& boxes) {
+  for (const auto& title : system.topLevelWindowTitles()) {
+    if (!LooksLikeRunningIDE(title)) continue;
+    boxes.show(platform::BoxKind::Warning,
+               "Setup has detected that you didn't close your Delphi or C++ Builder IDE. This may cause an "
+               "installation error. Please, close Delphi or C++ Builder IDE and press OK to continue.",
+               platform::Buttons::Ok);
+    return;
+  }
+}
+
+}  // namespace hx::setup

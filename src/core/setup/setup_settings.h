@@ -1,0 +1,71 @@
+// What setup knows about the products it installs: one TSetupSettings per
+// settings file, each with the whole catalogue of target environments.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hx::setup {
+
+inline constexpr int kIDECount = 27;
+
+struct TTargetIDEInfo {
+  std::string IDEName;
+  std::string ShortName;
+  std::string StdMULibPack;
+  std::string ComLibPack;
+  std::string RunTimePackageFileName;
+  std::string DesignTimePackageFileName;
+  std::string RegistryKey;  // below the maker's Software key, with a trailing backslash
+  std::string BorlandProductStr;
+  std::string HelpName;
+  bool HasStdMULibPack = false;
+  bool HasComLibPack = false;
+  bool Selected = false;  // element 0 only
+  std::string RootDir;    // element 0 only; without a trailing backslash
+  bool Win64 = false;
+};
+
+struct TProductInfo {
+  std::string SetupFile;
+  std::string Description;
+};
+
+struct TSetupSettings {
+  std::string ProductName;
+  std::string ProductVersion;
+  std::string MajorProductVersion;
+  std::string CompanyName;
+  std::string DefaultDir;
+  std::string SharedPack;
+  std::string SourcePack;
+  std::string LogoFile;
+  std::string FinalMessage;
+  bool NoLibFiles = false;
+  bool MultipleProducts = false;
+  std::int32_t ProductCount = 1;
+  std::int32_t ProductsToInstall = 0;
+  std::vector<TProductInfo> Products;
+  std::string DemosFolder;
+  std::string HelpFolder;
+  std::string LibFolder;
+  std::string SourceFolder;
+  bool CopyHppFiles = false;
+  bool AssociationEnabled = false;
+  std::string FileExt;
+  std::string FileTypeRegStr;
+  std::string FileTypeTitle;
+  std::string DefaultIcon;
+  std::string OpenCommand;
+  bool RemoveFromPalette = false;
+  std::string PalettePage;
+  std::string ComponentName;
+  std::string InstallHelpIntoIDE;
+  std::string RefHelpFileName;
+  std::array<TTargetIDEInfo, kIDECount> TargetIDEs;
+  std::string PreviousInstallDir;  // element 0 only
+};
+
+}  // namespace hx::setup

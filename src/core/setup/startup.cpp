@@ -1,0 +1,44 @@
+#include "setup/startup.h"
+
+#include "util/text.h"
+
+namespace hx::setup {
+
+std::string SetupFolder(const std::string& programFile) {
+  return text::withTrailingBackslash(text::folderPart(programFile));
+}
+
+std::string CheckRequiredFiles(platform::FileSystem& files, const std::string& programFile) {
+  const std::string folder = SetupFolder(programFile);
+  for (const char* name : {"setup.ini", "Halvex.bmp", "Shared.eid", "History.txt", "Readme.txt"}) {
+    const std::string path = folder + name;
+    if (!files.fileExists(path)) return "File " + path + " does not exist.";
+  }
+  return {};
+}
+
+int RunSetup(platform::Platform& platform, TraceFile& trace, const SetupWindows& windows) {
+  // Before the single-instance check: a refused second setup still clears the trace.
+  trace.DeleteTraceFile();
+
+  // An object that cannot be created at all counts as no other setup running.
+  const auto instance = platform.system.createInstanceLock(kSingleInstanceName);
+  if (instance && instance->alreadyExisted()) {
+    platform.boxes.show(platform::BoxKind::Error, kMultipleInstancesText, platform::Buttons::Ok);
+    return 1;
+  }
+
+  if (windows.initialiseApplication) windows.initialiseApplication(kApplicationTitle);
+
+  const std::string missing = CheckRequiredFiles(platform.files, platform.system.programFile());
+  if (!missing.empty()) {
+    platform.boxes.show(platform::BoxKind::Error, "Setup aborted.\r\nError:\r\n" + missing, platform::Buttons::Ok);
+    return 1;
+  }
+
+  if (windows.createWindows) windows.createWindows();
+  if (windows.runMessageLoop) windows.runMessageLoop();
+  return 0;
+}
+
+}  // namespace hx::setup
