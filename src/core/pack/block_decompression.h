@@ -1,0 +1,48 @@
+// Decoding one bzip2 stream held in memory: the file block of a pack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace hx::pack {
+
+class EBZip2Error : public hx::Error {
+ public:
+  EBZip2Error(int code, const std::string& message) : hx::Error(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class EBZDecompressionError : public EBZip2Error {
+ public:
+  // `reached` is the size the output buffer had grown to when decoding stopped.
+  EBZDecompressionError(int code, std::size_t reached);
+  std::size_t outputReached() const { return reached_; }
+
+ private:
+  std::size_t reached_;
+};
+
+// The code reported for a stream that ends before its end-of-stream marker
+// and for output beyond `outputLimit`.
+inline constexpr int kStreamCutShort = -7;
+inline constexpr int kOutputTooLarge = -8;
+
+// No pack length reaches 2 GiB.
+inline constexpr std::size_t kMaxPackLength = std::numeric_limits<std::int32_t>::max();
+
+// Decodes `input` completely. `expectedLength` (0: unknown) sizes the output
+// buffer; the output grows by the input length rounded up to 256 bytes when
+// the guess was short. Decoding stops with kOutputTooLarge once the output
+// would exceed `outputLimit`.
+std::vector<std::uint8_t> DecompressBlock(const std::uint8_t* input, std::size_t inputLength,
+                                          std::size_t expectedLength,
+                                          std::size_t outputLimit = kMaxPackLength);
+
+}  // namespace hx::pack

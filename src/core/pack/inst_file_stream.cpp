@@ -1,0 +1,20 @@
+#include "pack/inst_file_stream.h"
+
+#include "platform/error.h"
+
+namespace hx::pack {
+
+TInstFileStream::TInstFileStream(platform::FileSystem& files, const std::string& fileName,
+                                 platform::OpenMode mode, bool logIt, uninstlog::ChangeRecorder* log) {
+  using platform::OpenMode;
+  if (mode == OpenMode::Create && files.fileExists(fileName) && files.isReadOnly(fileName))
+    files.setReadOnly(fileName, false);
+  const auto share = mode == OpenMode::Read ? platform::Share::DenyWrite : platform::Share::Exclusive;
+  file_ = files.open(fileName, mode, share);
+  if (logIt) {
+    if (!log) throw hx::Error("TInstFileStream: no uninstall log to record \"" + fileName + "\"");
+    log->AddFile(fileName);
+  }
+}
+
+}  // namespace hx::pack

@@ -1,0 +1,149 @@
+#include "pack/pack_reader.h"
+
+#include <new>
+
+#include "pack/block_decompression.h"
+#include "pack/crc32.h"
+#include "pack/entry_path_check.h"
+#include "pack/pack_codec.h"
+#include "pack/rijndael.h"
+#include "pack/secure_wipe.h"
+#include "platform/error.h"
+
+namespace hx::pack {
+namespace {
+
+std::string_view asPhrase(const ArchiveKey& key) {
+  return {reinterpret_cast<const char*>(key.data()), key.size()};
+}
+
+// Smallest file table record: the length field and an entry with empty name and path.
+constexpr std::int64_t kMinRecordSize = 4 + kEntryOverhead;
+
+}  // namespace
+
+PackReader::PackReader(platform::FileSystem& files, const std::string& archiveName,
+                       std::string_view headerPassphrase, const std::function<void()>& beforeRecord) {
+  stream_ = std::make_unique<TInstFileStream>(files, archiveName, platform::OpenMode::Read, false, nullptr);
+  fileSize_ = stream_->file().size();
+  readHeader(headerPassphrase);
+  readTable(beforeRecord);
+  stream_->file().seek(dataStart_);
+}
+
+PackReader::~PackReader() { secureWipe(archiveKey_.data(), archiveKey_.size()); }
+
+void PackReader::readHeader(std::string_view headerPassphrase) {
+  try {
+    auto& file = stream_->file();
+    std::uint8_t checksum[kChecksumSize];
+    HeaderBytes plain;
+    file.readExact(checksum, sizeof checksum);
+    file.readExact(plain.data(), plain.size());
+    TCipher_Rijndael(headerPassphrase).DecipherBuffer(plain.data(), plain.data(), plain.size());
+    if (crc32(0, plain.data(), plain.size()) != loadUInt32(checksum))
+      throw hx::Error("Error - archive header checksum comparison failed");
+    header_ = parseHeader(plain);
+
+    if (header_.keyRecordCount < 1 || header_.keyRecordSize < static_cast<std::int32_t>(kArchiveKeySize))
+      throw hx::Error("Error - archive key area is invalid (" + std::to_string(header_.keyRecordCount) +
+                      " records of " + std::to_string(header_.keyRecordSize) + " bytes)");
+    dataStart_ = static_cast<std::int64_t>(kKeyAreaOffset) +
+                 std::int64_t{header_.keyRecordCount} * std::int64_t{header_.keyRecordSize};
+    if (dataStart_ > fileSize_) throw hx::Error("Error - archive key area reaches past the end of the file");
+
+    const std::string phrase = keyAreaPassphrase(headerPassphrase, header_.salt);
+    file.readExact(archiveKey_.data(), archiveKey_.size());
+    TCipher_Rijndael(phrase).DecipherBuffer(archiveKey_.data(), archiveKey_.data(), archiveKey_.size());
+  } catch (const std::exception& e) {
+    throw hx::Error(std::string("UnpackArchive: error reading archive header: \r\n") + e.what());
+  }
+}
+
+void PackReader::readTable(const std::function<void()>& beforeRecord) {
+  auto& file = stream_->file();
+  if (header_.tableSize < 0 || header_.tableSize > fileSize_ - dataStart_)
+    throw hx::Error("UnpackArchive: invalid file table size: " + std::to_string(header_.tableSize));
+  tableStart_ = fileSize_ - header_.tableSize;
+  if (header_.entryCount < 0 || header_.entryCount > header_.tableSize / kMinRecordSize)
+    throw hx::Error("UnpackArchive: invalid entry count: " + std::to_string(header_.entryCount));
+
+  file.seek(tableStart_);
+  std::int64_t position = tableStart_;
+  std::int64_t blockBytes = 0;
+  for (std::int32_t i = 0; i < header_.entryCount; ++i) {
+    if (beforeRecord) beforeRecord();
+    try {
+      entries_.emplace_back();
+    } catch (const std::bad_alloc&) {
+      throw hx::Error("UnpackArchive: can not allocate pheader");
+    }
+    std::uint8_t lengthField[4];
+    file.readExact(lengthField, sizeof lengthField);
+    const std::uint32_t length = loadUInt32(lengthField);
+    position += 4;
+    if (length > static_cast<std::uint64_t>(fileSize_ - position))
+      throw hx::Error("UnpackArchive: file table record " + std::to_string(i + 1) +
+                      " reaches past the end of the file, length = " + std::to_string(length));
+    std::vector<std::uint8_t> record;
+    try {
+      record.resize(length);
+    } catch (const std::bad_alloc&) {
+      throw hx::Error("UnpackArchive: can not allocate header1");
+    }
+    if (length) file.readExact(record.data(), length);
+    position += length;
+    try {
+      TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(record.data(), record.data(), record.size());
+    } catch (const std::exception&) {
+      throw hx::Error("UnpackArchive: header decoding error.");
+    }
+    FileEntry& entry = entries_.back();
+    entry = parseEntry(record.data(), record.size(), i);
+    secureWipe(record.data(), record.size());
+    checkEntryPath(entry);
+    if (entry.unpackedSize < 0 || entry.blockSize < 0)
+      throw hx::Error("UnpackArchive: invalid sizes in entry \"" + entry.displayPath() +
+                      "\": unpacked size = " + std::to_string(entry.unpackedSize) +
+                      ", block size = " + std::to_string(entry.blockSize));
+    totalBytes_ += entry.blockSize;
+    if (!entry.isFolder()) blockBytes += entry.blockSize;
+  }
+  if (blockBytes > tableStart_ - dataStart_)
+    throw hx::Error("UnpackArchive: the file blocks reach past the data area (" + std::to_string(blockBytes) +
+                    " bytes in " + std::to_string(tableStart_ - dataStart_) + ")");
+}
+
+std::vector<std::uint8_t> PackReader::readBlock(const FileEntry& entry, const std::string& target) {
+  const std::int32_t blockSize = entry.blockSize;
+  std::vector<std::uint8_t> block;
+  try {
+    block.resize(static_cast<std::size_t>(blockSize));
+  } catch (const std::bad_alloc&) {
+    throw hx::Error("UnpackArchive: error allocating file block, size = " + std::to_string(blockSize));
+  }
+  stream_->file().readExact(block.data(), block.size());
+  try {
+    TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(block.data(), block.data(), block.size());
+  } catch (const std::exception&) {
+    throw hx::Error("UnpackArchive: decoding file error.");
+  }
+  const auto expected = static_cast<std::size_t>(entry.unpackedSize);
+  std::size_t k = 0;
+  bool failed = false;
+  std::vector<std::uint8_t> contents;
+  try {
+    // A stream longer than announced is stopped one byte past the length.
+    contents = DecompressBlock(block.data(), block.size(), expected, expected + 1);
+    k = contents.size();
+  } catch (const EBZDecompressionError& e) {
+    failed = true;
+    k = e.outputReached();
+  }
+  if (failed || k != expected)
+    throw hx::Error("UnpackArchive: file decompress error, bsize = " + std::to_string(blockSize) +
+                    ", k = " + std::to_string(k) + ", file: " + target + ".");
+  return contents;
+}
+
+}  // namespace hx::pack

@@ -1,0 +1,53 @@
+// Reading a pack: header, archive key and file table up front, then the
+// file blocks one after another, each deciphered and decompressed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/inst_file_stream.h"
+#include "pack/pack_format.h"
+#include "platform/file_system.h"
+
+namespace hx::pack {
+
+class PackReader {
+ public:
+  // Opens the pack and reads everything but the blocks; `beforeRecord` runs
+  // before each file table record (the unpacker pumps messages there).
+  PackReader(platform::FileSystem& files, const std::string& archiveName, std::string_view headerPassphrase,
+             const std::function<void()>& beforeRecord = {});
+  ~PackReader();
+  PackReader(const PackReader&) = delete;
+  PackReader& operator=(const PackReader&) = delete;
+
+  const PackHeader& header() const { return header_; }
+  const std::vector<FileEntry>& entries() const { return entries_; }
+  // Sum of BlockSize over all entries.
+  std::int64_t totalBytes() const { return totalBytes_; }
+  std::int64_t fileSize() const { return fileSize_; }
+
+  // The contents of the next block in the data area, which belongs to
+  // `entry` (a file entry with BlockSize of at least 1); `target` names the
+  // file in the decompress message.
+  std::vector<std::uint8_t> readBlock(const FileEntry& entry, const std::string& target);
+
+ private:
+  void readHeader(std::string_view headerPassphrase);
+  void readTable(const std::function<void()>& beforeRecord);
+
+  std::unique_ptr<TInstFileStream> stream_;
+  PackHeader header_;
+  ArchiveKey archiveKey_{};
+  std::vector<FileEntry> entries_;
+  std::int64_t fileSize_ = 0;
+  std::int64_t dataStart_ = 0;
+  std::int64_t tableStart_ = 0;
+  std::int64_t totalBytes_ = 0;
+};
+
+}  // namespace hx::pack

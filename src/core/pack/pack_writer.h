@@ -1,0 +1,52 @@
+// Writing a pack from a list of folder and file entries: the files are
+// compressed and enciphered on several threads, and the output does not
+// depend on how many.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "pack/pack_format.h"
+#include "platform/file_system.h"
+
+namespace hx::pack {
+
+// One entry of the file table, in table order. Name and path are already in
+// the pack's code page. A file's contents come from `sourcePath` (read
+// through the file system) unless `contents` is set.
+struct PackItem {
+  std::string name;
+  std::string path;
+  bool folder = false;
+  std::string sourcePath;
+  std::optional<std::string> contents;
+};
+
+struct PackWriterOptions {
+  int level = 9;  // bzip2 block size digit
+  // Worker threads for compression; 0: one per core.
+  unsigned threads = 0;
+  // Set: the archive key and every random byte follow from it.
+  std::optional<std::uint64_t> seed;
+  std::string headerPassphrase = build::kPackPassphrase;
+  // Called on the calling thread after each file's block is written.
+  std::function<void(std::size_t filesDone, std::size_t filesTotal)> progress;
+};
+
+struct PackSummary {
+  std::size_t folders = 0;
+  std::size_t files = 0;
+  std::int64_t unpackedBytes = 0;
+  std::int64_t blockBytes = 0;
+  std::int64_t packSize = 0;
+};
+
+// Writes the pack; on failure the partial pack is deleted and the error passed on.
+PackSummary writePack(platform::FileSystem& files, const std::string& packPath, const std::vector<PackItem>& items,
+                      const PackWriterOptions& options);
+
+}  // namespace hx::pack

@@ -1,0 +1,85 @@
+#include "pack/unpack_archive.h"
+
+#include <cmath>
+#include <limits>
+
+#include "pack/inst_file_stream.h"
+#include "pack/pack_reader.h"
+#include "util/text.h"
+
+namespace hx::pack {
+namespace {
+
+double roundHalfEven(double x) {
+  const double lower = std::floor(x);
+  const double diff = x - lower;
+  if (diff > 0.5) return lower + 1;
+  if (diff < 0.5) return lower;
+  return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+std::string entryFolder(const std::string& baseFolder, const std::string& path) {
+  return path.empty() ? baseFolder : text::withTrailingBackslash(baseFolder + path);
+}
+
+}  // namespace
+
+int progressPercent(std::int64_t doneBytes, std::int64_t totalBytes, int stepIndex, int stepCount) {
+  const double value = (static_cast<double>(doneBytes) / static_cast<double>(totalBytes) * (1.0 / stepCount) +
+                        static_cast<double>(stepIndex - 1) / stepCount) *
+                       100.0;
+  // A caller's zero StepCount must not turn into undefined behaviour.
+  if (!std::isfinite(value)) return 0;
+  const double rounded = roundHalfEven(value);
+  if (rounded >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (rounded <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(rounded);
+}
+
+void UnpackArchive(const UnpackServices& services, const std::string& ArchiveName, const std::string& DestFolder,
+                   const ProgressCallback& ProgressCallback, int StepIndex, int StepCount, bool LogChanges) {
+  auto& files = services.files;
+  if (ArchiveName.empty()) throw hx::Error("UnpackArchive: no name specified");
+  const std::string destFolder = text::withTrailingBackslash(DestFolder);
+  if (DestFolder.empty() || !files.setCurrentFolder(destFolder))
+    throw hx::Error("UnpackArchive: invalid path: " + destFolder);
+  if (LogChanges && !services.log) throw hx::Error("UnpackArchive: no uninstall log to record changes in");
+
+  const auto pump = [&] {
+    services.system.processMessages();
+    if (services.cancelRequested && services.cancelRequested()) throw EUnpackCancelled();
+  };
+
+  PackReader reader(files, ArchiveName, services.headerPassphrase, pump);
+  const std::string baseFolder = destFolder;
+  std::int64_t doneBytes = 0;
+  int lastReported = std::numeric_limits<int>::min();
+
+  for (const FileEntry& entry : reader.entries()) {
+    pump();
+    const std::string folder = entryFolder(baseFolder, entry.path);
+    if (!files.folderExists(folder) && LogChanges && !services.log->CreateFolder(folder))
+      throw hx::Error("UnpackArchive: can not create directory: " + folder);
+    if (!files.folderExists(folder)) throw hx::Error("UnpackArchive: can not create directory2: " + folder);
+    if (entry.isFolder()) continue;
+
+    const std::string target = folder + entry.name;
+    if (files.fileExists(target)) files.deleteFile(target);
+    TInstFileStream out(files, target, platform::OpenMode::Create, LogChanges, services.log);
+    if (entry.blockSize < 1) continue;
+
+    doneBytes += entry.blockSize;
+    const auto contents = reader.readBlock(entry, target);
+    if (!contents.empty()) out.file().write(contents.data(), contents.size());
+    out.close();
+
+    if (ProgressCallback) {
+      // Reports never fall, even if a caller's step numbers would make them.
+      const int percent = std::max(lastReported, progressPercent(doneBytes, reader.totalBytes(), StepIndex, StepCount));
+      lastReported = percent;
+      ProgressCallback(percent);
+    }
+  }
+}
+
+}  // namespace hx::pack

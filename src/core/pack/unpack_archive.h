@@ -1,0 +1,40 @@
+// Unpacking one pack below a destination folder, with progress, message
+// pumping, cancelling between files and, when asked, recording what it made.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "build_settings.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "platform/system.h"
+#include "uninstlog/change_recorder.h"
+
+namespace hx::pack {
+
+using ProgressCallback = std::function<void(int percent)>;
+
+struct UnpackServices {
+  platform::FileSystem& files;
+  platform::System& system;
+  // Creates and records folders and files; needed when LogChanges is set.
+  uninstlog::ChangeRecorder* log = nullptr;
+  std::string headerPassphrase = build::kPackPassphrase;
+  // Asked after each message pump; true stops the unpacking there.
+  std::function<bool()> cancelRequested;
+};
+
+// Raised when cancelRequested answered true; what was written stays.
+class EUnpackCancelled : public hx::Error {
+ public:
+  EUnpackCancelled() : hx::Error("UnpackArchive: cancelled") {}
+};
+
+void UnpackArchive(const UnpackServices& services, const std::string& ArchiveName, const std::string& DestFolder,
+                   const ProgressCallback& ProgressCallback, int StepIndex, int StepCount, bool LogChanges);
+
+// The percentage reported after a block: nearest integer, ties to even.
+int progressPercent(std::int64_t doneBytes, std::int64_t totalBytes, int stepIndex, int stepCount);
+
+}  // namespace hx::pack

@@ -1,0 +1,318 @@
+#include "posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/error.h"
+#include "util/text.h"
+
+namespace hx::posix {
+namespace {
+
+using platform::OpenMode;
+using platform::PlatformError;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class DirectoryHandle {
+ public:
+  explicit DirectoryHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
+  ~DirectoryHandle() {
+    if (dir_) ::closedir(dir_);
+  }
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+  DIR* get() const { return dir_; }
+
+ private:
+  DIR* dir_;
+};
+
+std::vector<std::string> listDirectory(const std::string& hostFolder) {
+  std::vector<std::string> names;
+  DirectoryHandle dir(hostFolder.empty() ? "." : hostFolder);
+  if (!dir.get()) return names;
+  while (const dirent* e = ::readdir(dir.get())) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  return names;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || text::upperAscii(pattern.substr(p, 1)) == text::upperAscii(name.substr(n, 1)))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool statPath(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
+
+class PosixFile : public platform::File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  std::int64_t size() override {
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) != 0) throw PlatformError(std::string("Cannot read the file size. ") + std::strerror(errno));
+    return st.st_size;
+  }
+  std::int64_t position() override { return ::lseek(fd_.get(), 0, SEEK_CUR); }
+  void seek(std::int64_t position) override {
+    if (::lseek(fd_.get(), position, SEEK_SET) < 0) throw PlatformError("Stream seek error");
+  }
+  std::size_t read(void* buffer, std::size_t count) override {
+    auto* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(fd_.get(), p + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw PlatformError("Stream read error");
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+  void write(const void* data, std::size_t count) override {
+    auto* p = static_cast<const char*>(data);
+    while (count > 0) {
+      const ssize_t n = ::write(fd_.get(), p, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw PlatformError("Stream write error");
+      p += n;
+      count -= static_cast<std::size_t>(n);
+    }
+  }
+
+ private:
+  FileDescriptor fd_;
+};
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() : PosixFileSystem(Options{}) {}
+
+PosixFileSystem::PosixFileSystem(Options options) : options_(options), codePage_(options.codePage) {}
+
+std::string PosixFileSystem::hostPath(const std::string& path) const {
+  if (path.size() >= 2 && path[1] == ':')
+    throw PlatformError("The path \"" + path + "\" names a drive, which this system does not have");
+  std::string host = codePage_.toUtf8(path);
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  return host;
+}
+
+std::string PosixFileSystem::fromHost(const std::string& hostPath) const {
+  auto bytes = codePage_.fromUtf8(hostPath);
+  if (!bytes)
+    throw PlatformError("Cannot represent the name \"" + hostPath + "\" in code page " +
+                        std::to_string(codePage_.number()));
+  for (char& c : *bytes)
+    if (c == '/') c = '\\';
+  return *bytes;
+}
+
+std::string PosixFileSystem::resolve(const std::string& path) const {
+  const std::string host = hostPath(path);
+  struct stat st {};
+  if (host.empty() || ::lstat(host.c_str(), &st) == 0) return host;
+  // Walk from the root (or the current folder), matching each missing
+  // component against the folder's names without letter case.
+  std::string sofar = host[0] == '/' ? "/" : "";
+  const auto parts = text::split(host, '/');
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part.empty()) continue;
+    std::string next = sofar.empty() || sofar.back() == '/' ? sofar + part : sofar + "/" + part;
+    if (::lstat(next.c_str(), &st) != 0 && part != "." && part != "..") {
+      for (const auto& name : listDirectory(sofar))
+        if (text::equalsNoCase(name, part)) {
+          next = sofar.empty() || sofar.back() == '/' ? sofar + name : sofar + "/" + name;
+          break;
+        }
+    }
+    sofar = next;
+  }
+  if (!host.empty() && host.back() == '/' && (sofar.empty() || sofar.back() != '/')) sofar += '/';
+  return sofar;
+}
+
+bool PosixFileSystem::fileExists(const std::string& path) {
+  struct stat st {};
+  try {
+    return !path.empty() && statPath(resolve(path), st) && S_ISREG(st.st_mode);
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+bool PosixFileSystem::folderExists(const std::string& path) {
+  struct stat st {};
+  try {
+    return !path.empty() && statPath(resolve(path), st) && S_ISDIR(st.st_mode);
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+bool PosixFileSystem::createFolderPath(const std::string& path) {
+  if (path.empty()) return false;
+  try {
+    const std::string host = resolve(path);
+    std::string sofar;
+    for (const auto& part : text::split(host, '/')) {
+      sofar += part;
+      if (!sofar.empty() && part != "." && part != "..") ::mkdir(sofar.c_str(), 0777);
+      sofar += '/';
+    }
+  } catch (const PlatformError&) {
+    return false;
+  }
+  return folderExists(path);
+}
+
+bool PosixFileSystem::removeFolder(const std::string& path) {
+  try {
+    return ::rmdir(resolve(path).c_str()) == 0;
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+bool PosixFileSystem::deleteFile(const std::string& path) {
+  // Windows refuses to delete a read-only file; so do we.
+  if (!fileExists(path) || isReadOnly(path)) return false;
+  return ::unlink(resolve(path).c_str()) == 0;
+}
+
+bool PosixFileSystem::copyFile(const std::string& source, const std::string& dest, bool failIfExists) {
+  if (!fileExists(source) || folderExists(dest) || (failIfExists && fileExists(dest))) return false;
+  try {
+    auto in = open(source, OpenMode::Read, platform::Share::DenyWrite);
+    auto out = open(dest, OpenMode::Create, platform::Share::Exclusive);
+    std::vector<char> buffer(1 << 16);
+    while (const std::size_t n = in->read(buffer.data(), buffer.size())) out->write(buffer.data(), n);
+    return true;
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+bool PosixFileSystem::deleteFileAtReboot(const std::string&) { return false; }
+
+std::unique_ptr<platform::File> PosixFileSystem::open(const std::string& path, OpenMode mode, platform::Share) {
+  const bool create = mode == OpenMode::Create;
+  const std::string verb = create ? "Cannot create file \"" : "Cannot open file \"";
+  const std::string host = resolve(path);
+  const int flags = mode == OpenMode::Read ? O_RDONLY : create ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDWR;
+  struct stat st {};
+  if (statPath(host, st) && S_ISDIR(st.st_mode)) throw PlatformError(verb + path + "\". Access is denied");
+  if (create && statPath(host, st) && !(st.st_mode & S_IWUSR))
+    throw PlatformError(verb + path + "\". Access is denied");
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) throw PlatformError(verb + path + "\". " + std::strerror(errno));
+  return std::make_unique<PosixFile>(fd);
+}
+
+std::string PosixFileSystem::nameFromHost(const std::string& name, const std::string& folder) const {
+  auto bytes = codePage_.fromUtf8(name);
+  const bool backslash = name.find('\\') != std::string::npos;
+  if (bytes && !backslash) return *bytes;
+  if (options_.strictNames)
+    throw PlatformError("Cannot represent the name \"" + folder + (folder.empty() || folder.back() == '/' ? "" : "/") +
+                        name + "\" in code page " + std::to_string(codePage_.number()));
+  // What the Windows ANSI calls give: one '?' per character that does not fit.
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    std::size_t len = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    len = std::min(len, name.size() - i);
+    auto one = codePage_.fromUtf8(name.substr(i, len));
+    out += (one && name[i] != '\\') ? *one : "?";
+    i += len;
+  }
+  return out;
+}
+
+std::vector<std::string> PosixFileSystem::findFiles(const std::string& mask) {
+  const std::string folder = text::folderPart(mask);
+  const std::string pattern = text::namePart(mask);
+  std::string hostFolder = folder.empty() ? std::string(".") : resolve(folder);
+  std::vector<std::string> names;
+  for (const auto& host : listDirectory(hostFolder)) {
+    const std::string name = nameFromHost(host, hostFolder);
+    if (wildcardMatch(pattern, name)) names.push_back(name);
+  }
+  return names;
+}
+
+std::string PosixFileSystem::currentFolder() {
+  std::vector<char> buffer(4096);
+  while (!::getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) throw PlatformError(std::string("Cannot read the current folder. ") + std::strerror(errno));
+    buffer.resize(buffer.size() * 2);
+  }
+  return fromHost(buffer.data());
+}
+
+bool PosixFileSystem::setCurrentFolder(const std::string& path) {
+  try {
+    return !path.empty() && ::chdir(resolve(path).c_str()) == 0;
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+bool PosixFileSystem::isReadOnly(const std::string& path) {
+  struct stat st {};
+  try {
+    return statPath(resolve(path), st) && !(st.st_mode & S_IWUSR);
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+bool PosixFileSystem::setReadOnly(const std::string& path, bool readOnly) {
+  struct stat st {};
+  try {
+    const std::string host = resolve(path);
+    if (!statPath(host, st)) return false;
+    const mode_t mode = readOnly ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+    return ::chmod(host.c_str(), mode & 07777) == 0;
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+}  // namespace hx::posix

@@ -1,0 +1,58 @@
+// The file-system interface on a POSIX host: Windows-style paths in an 8-bit
+// code page are mapped to the host's UTF-8 paths (backslashes become slashes)
+// and names are looked up without regard to ASCII letter case, as Windows does.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pack/code_page.h"
+#include "platform/file_system.h"
+
+namespace hx::posix {
+
+class PosixFileSystem : public platform::FileSystem {
+ public:
+  struct Options {
+    int codePage = 1252;
+    // Set: findFiles refuses a host name the code page cannot hold; clear:
+    // such characters come back as '?', as the Windows ANSI calls give them.
+    bool strictNames = false;
+  };
+
+  PosixFileSystem();
+  explicit PosixFileSystem(Options options);
+
+  bool fileExists(const std::string& path) override;
+  bool folderExists(const std::string& path) override;
+  bool createFolderPath(const std::string& path) override;
+  bool removeFolder(const std::string& path) override;
+  bool deleteFile(const std::string& path) override;
+  bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) override;
+  bool deleteFileAtReboot(const std::string& path) override;
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode,
+                                       platform::Share share) override;
+  std::vector<std::string> findFiles(const std::string& mask) override;
+  std::string currentFolder() override;
+  bool setCurrentFolder(const std::string& path) override;
+  bool isReadOnly(const std::string& path) override;
+  bool setReadOnly(const std::string& path, bool readOnly) override;
+
+  // The host path a Windows-style path stands for; raises PlatformError for
+  // a drive-letter path, which has no meaning here.
+  std::string hostPath(const std::string& path) const;
+  // The Windows-style path of a host path; raises when the code page cannot hold it.
+  std::string fromHost(const std::string& hostPath) const;
+
+ private:
+  // The existing host path that matches without letter case, or the mapped
+  // path itself when nothing matches.
+  std::string resolve(const std::string& path) const;
+  std::string nameFromHost(const std::string& name, const std::string& folder) const;
+
+  Options options_;
+  pack::CodePage codePage_;
+};
+
+}  // namespace hx::posix

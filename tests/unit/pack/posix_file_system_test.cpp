@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "fakes.h"
+#include "pack/folder_scan.h"
+#include "pack/pack_writer.h"
+#include "pack/unpack_archive.h"
+#include "platform/error.h"
+#include "posix_file_system.h"
+#include "recording_log.h"
+
+namespace hx::posix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "hx-posix-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void writeHostFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::map<std::string, std::string> hostTree(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string rel = fs::relative(e.path(), root).string();
+    if (e.is_directory()) {
+      out[rel + "/"] = "";
+    } else {
+      std::ifstream in(e.path(), std::ios::binary);
+      out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return out;
+}
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  std::string win(const fs::path& host) { return files.fromHost(host.string()); }
+  TempFolder temp;
+  PosixFileSystem files;
+};
+
+TEST_F(PosixFileSystemTest, MapsWindowsPathsAndTheCodePage) {
+  writeHostFile(temp.path() / "Sub" / "caf\xc3\xa9.txt", "coffee");
+  const std::string folder = win(temp.path());
+  EXPECT_EQ(folder.find('/'), std::string::npos);
+  EXPECT_TRUE(files.folderExists(folder + "\\Sub"));
+  EXPECT_TRUE(files.fileExists(folder + "\\Sub\\caf\xe9.txt"));
+  EXPECT_TRUE(files.fileExists(folder + "\\sub\\CAF\xe9.TXT"));  // letter case does not matter, as on Windows
+  EXPECT_FALSE(files.fileExists(folder + "\\Sub"));
+  EXPECT_FALSE(files.folderExists(folder + "\\Sub\\caf\xe9.txt"));
+  EXPECT_EQ(files.readAll(folder + "\\SUB\\caf\xe9.txt"), "coffee");
+  EXPECT_EQ(files.findFiles(folder + "\\sub\\*.TXT"), std::vector<std::string>{"caf\xe9.txt"});
+  EXPECT_EQ(files.findFiles(folder + "\\*"), std::vector<std::string>{"Sub"});
+  EXPECT_FALSE(files.fileExists("C:\\Windows\\notepad.exe"));
+  EXPECT_THROW(files.open("C:\\x", platform::OpenMode::Read, platform::Share::DenyNone), platform::PlatformError);
+}
+
+TEST_F(PosixFileSystemTest, NamesTheCodePageCannotHold) {
+  writeHostFile(temp.path() / "\xe6\x97\xa5\xe6\x9c\xac.txt", "");
+  EXPECT_EQ(files.findFiles(win(temp.path()) + "\\*"), std::vector<std::string>{"??.txt"});
+  PosixFileSystem strict({1252, true});
+  try {
+    strict.findFiles(win(temp.path()) + "\\*");
+    FAIL() << "no exception";
+  } catch (const platform::PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot represent the name \"" + temp.path().string() +
+                                         "/\xe6\x97\xa5\xe6\x9c\xac.txt\" in code page 1252");
+  }
+  PosixFileSystem cyrillic({1251, true});
+  writeHostFile(temp.path() / "d" / "\xd0\x96.txt", "");
+  EXPECT_EQ(cyrillic.findFiles(win(temp.path()) + "\\d\\*"), std::vector<std::string>{"\xc6.txt"});
+}
+
+TEST_F(PosixFileSystemTest, FilesFoldersAndReadOnly) {
+  const std::string folder = win(temp.path());
+  EXPECT_TRUE(files.createFolderPath(folder + "\\a\\b\\c"));
+  EXPECT_TRUE(files.folderExists(folder + "\\a\\b\\c\\"));
+  files.writeAll(folder + "\\a\\f.txt", "data");
+  EXPECT_TRUE(files.setCurrentFolder(folder + "\\a"));
+  EXPECT_EQ(files.currentFolder(), folder + "\\a");
+  EXPECT_TRUE(files.fileExists("f.txt"));
+
+  EXPECT_TRUE(files.setReadOnly(folder + "\\a\\f.txt", true));
+  EXPECT_TRUE(files.isReadOnly(folder + "\\a\\f.txt"));
+  EXPECT_FALSE(files.deleteFile(folder + "\\a\\f.txt"));  // as on Windows
+  EXPECT_THROW(files.open(folder + "\\a\\f.txt", platform::OpenMode::Create, platform::Share::Exclusive),
+               platform::PlatformError);
+  EXPECT_TRUE(files.setReadOnly(folder + "\\a\\f.txt", false));
+  EXPECT_TRUE(files.copyFile(folder + "\\a\\f.txt", folder + "\\a\\g.txt", true));
+  EXPECT_FALSE(files.copyFile(folder + "\\a\\f.txt", folder + "\\a\\g.txt", true));
+  EXPECT_TRUE(files.deleteFile(folder + "\\a\\f.txt"));
+  EXPECT_FALSE(files.removeFolder(folder + "\\a"));  // not empty
+  EXPECT_TRUE(files.removeFolder(folder + "\\a\\b\\c"));
+
+  try {
+    files.open(folder + "\\missing.txt", platform::OpenMode::Read, platform::Share::DenyWrite);
+    FAIL() << "no exception";
+  } catch (const platform::PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + folder + "\\missing.txt\". No such file or directory");
+  }
+}
+
+TEST_F(PosixFileSystemTest, HostFolderPacksAndUnpacksByteForByte) {
+  const fs::path source = temp.path() / "source", dest = temp.path() / "dest";
+  writeHostFile(source / "readme.txt", "read me\r\n");
+  writeHostFile(source / "Lib" / "D7" / "Unit \xc3\xa9t\xc3\xa9.dcu", std::string(70000, '\x01') + "tail");
+  writeHostFile(source / "Lib" / "empty.dat", "");
+  writeHostFile(source / "Lib" / "\xe2\x82\xac price.txt", "12");
+  fs::create_directories(source / "Demos" / "Empty");
+  fs::create_directories(dest);
+
+  PosixFileSystem strict({1252, true});
+  pack::PackWriterOptions options;
+  options.seed = 3;
+  const std::string packPath = win(temp.path()) + "\\product.pak";
+  pack::writePack(strict, packPath, pack::scanFolder(strict, win(source)), options);
+
+  fakes::FakeSystem system;
+  pack::testing::RecordingLog log(files);
+  pack::UnpackArchive({files, system, &log}, packPath, win(dest), {}, 1, 1, true);
+  EXPECT_EQ(hostTree(dest), hostTree(source));
+  EXPECT_EQ(log.lines.size(), 8u);  // 4 folders and 4 files
+}
+
+TEST_F(PosixFileSystemTest, ScanRefusesNamesThatDifferOnlyInCase) {
+  writeHostFile(temp.path() / "src" / "READ.ME", "1");
+  writeHostFile(temp.path() / "src" / "Read.me", "2");
+  PosixFileSystem strict({1252, true});
+  try {
+    pack::scanFolder(strict, win(temp.path() / "src"));
+    FAIL() << "no exception";
+  } catch (const hx::Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot pack \"" + win(temp.path() / "src") +
+                                         "\\Read.me\": \"READ.ME\" differs from it only in letter case.");
+  }
+}
+
+}  // namespace
+}  // namespace hx::posix

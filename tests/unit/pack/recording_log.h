@@ -1,0 +1,38 @@
+// A change recorder over a file system that keeps its records as log lines
+// ("D\t<folder>", "F\t<file>"), with the shortest missing level first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "uninstlog/change_recorder.h"
+#include "util/text.h"
+
+namespace hx::pack::testing {
+
+class RecordingLog : public uninstlog::ChangeRecorder {
+ public:
+  explicit RecordingLog(platform::FileSystem& files) : files_(files) {}
+
+  bool CreateFolder(const std::string& dir) override {
+    if (files_.folderExists(dir)) return true;
+    if (refuseFolders) return false;
+    std::vector<std::string> missing;
+    for (std::size_t pos = dir.find('\\'); pos != std::string::npos; pos = dir.find('\\', pos + 1))
+      if (!files_.folderExists(dir.substr(0, pos + 1))) missing.push_back(dir.substr(0, pos + 1));
+    if (dir.back() != '\\') missing.push_back(dir);
+    if (!files_.createFolderPath(dir)) return false;
+    for (const auto& m : missing) lines.push_back("D\t" + m);
+    return true;
+  }
+  void AddFile(const std::string& fileName) override { lines.push_back("F\t" + fileName); }
+
+  std::vector<std::string> lines;
+  bool refuseFolders = false;
+
+ private:
+  platform::FileSystem& files_;
+};
+
+}  // namespace hx::pack::testing
