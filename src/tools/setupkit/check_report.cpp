@@ -1,0 +1,79 @@
+#include "check_report.h"
+
+#include "platform/error.h"
+#include "setup/check_setup_files.h"
+#include "setup/environment_list.h"
+#include "setup/settings_reader.h"
+
+namespace hx::setupkit {
+namespace {
+
+using setup::SetupState;
+using setup::TSetupSettings;
+
+std::string title(const TSetupSettings& s) {
+  return s.ProductVersion.empty() ? s.ProductName : s.ProductName + " " + s.ProductVersion;
+}
+
+// The library pack the installation would unpack for a row.
+std::string packFor(const setup::TTargetIDEInfo& ide) {
+  if (ide.HasStdMULibPack) return ide.StdMULibPack;
+  if (ide.HasComLibPack) return ide.ComLibPack;
+  return "none (the product does not have this version)";
+}
+
+void printProducts(const SetupState& state, const setup::EnvironmentList& list, std::ostream& out) {
+  const TSetupSettings& set = state.SetupSettings[0];
+  if (set.MultipleProducts) out << "set: " << title(set) << "\n";
+  for (std::int32_t j = state.FirstProduct; j < state.FirstProduct + set.ProductCount; ++j) {
+    const TSetupSettings& product = state.SetupSettings[static_cast<std::size_t>(j)];
+    out << "product: " << title(product);
+    if (set.MultipleProducts) out << " (" << set.Products[static_cast<std::size_t>(j - 1)].SetupFile << ")";
+    out << "\n";
+    if (set.NoLibFiles) {
+      out << "  no library packs\n";
+      continue;
+    }
+    for (const auto& item : list.items)
+      out << "  " << item.text << ": " << packFor(product.TargetIDEs[item.row]) << "\n";
+  }
+}
+
+void printDetection(const SetupState& state, const setup::EnvironmentList& list, std::ostream& out) {
+  for (const auto& item : list.items) {
+    const std::string& rootDir = state.SetupSettings[0].TargetIDEs[item.row].RootDir;
+    out << "environment " << item.text << ": " << (item.checked ? "detected" : "not detected");
+    if (!rootDir.empty()) out << ", RootDir " << rootDir;
+    out << "\n";
+  }
+}
+
+}  // namespace
+
+int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolder, bool detect, std::ostream& out,
+                     std::ostream& err) {
+  out << "setup folder: " << setupFolder << "\n";
+  SetupState state;
+  setup::LoadSettings(platform.files, setupFolder, state);
+  setup::EnvironmentList list;
+  try {
+    setup::CheckSetupFiles(platform.files, setupFolder, state);
+    list = setup::BuildEnvironmentList(platform.registry, state);
+    printProducts(state, list, out);
+    if (detect) printDetection(state, list, out);
+    const TSetupSettings& set = state.SetupSettings[0];
+    // setup's own text for a missing picture comes from the platform's
+    // picture loader; this one only names the file.
+    if (!platform.files.fileExists(setupFolder + set.LogoFile))
+      throw Error("The logo picture " + setupFolder + set.LogoFile + " cannot be loaded. Setup aborted.");
+    if (set.ProductName.empty()) throw Error("Invalid file setup.ini");
+  } catch (const Error& e) {
+    err << e.message() << "\n";
+    return 1;
+  }
+  if (detect && state.WarnNoIDEFound) out << "warning: " << setup::NoIDEFoundWarning() << "\n";
+  out << "ok\n";
+  return 0;
+}
+
+}  // namespace hx::setupkit

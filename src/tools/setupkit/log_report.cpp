@@ -1,0 +1,53 @@
+#include "log_report.h"
+
+#include "platform/error.h"
+#include "uninstall/batch_file.h"
+#include "uninstall/uninstall.h"
+#include "uninstlog/log_line.h"
+
+namespace hx::setupkit {
+namespace {
+
+// The uninstaller window's names for its steps.
+constexpr const char* kStepNames[uninstall::kStepCount] = {
+    "Unregister help files", "Delete files", "Delete folders", "Restore registry settings", "Delete registry keys"};
+
+// Line breaks and tabs inside a recorded text must not break the listing.
+std::string visible(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\r': out += "<CR>"; break;
+      case '\n': out += "<LF>"; break;
+      case '\t': out += "<TAB>"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int ReportUninstallLog(platform::Platform& platform, const std::string& logFileName, std::ostream& out,
+                       std::ostream& err) {
+  try {
+    uninstall::THXUninstall engine(platform, logFileName);
+    const auto plan = engine.Plan();
+    out << visible(engine.ProductCaption()) << "\n";
+    for (int step = 0; step < uninstall::kStepCount; ++step) {
+      out << step + 1 << ". " << kStepNames[step] << "\n";
+      for (const auto& action : plan)
+        if (action.step == step) out << "   " << visible(action.text) << "\n";
+    }
+    const std::string& folder = engine.LogFolder();
+    out << "then: write " << folder << "uninstall.bat, started when the user presses Finish:\n";
+    for (const auto& line : uninstlog::splitLines(uninstall::BatchFileText(folder, engine.RemoveLogFolder())))
+      out << "   " << line << "\n";
+  } catch (const Error& e) {
+    err << e.message() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace hx::setupkit

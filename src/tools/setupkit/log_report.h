@@ -1,0 +1,16 @@
+// `setupkit log`: reads an uninstall.log as the uninstaller does and lists,
+// step by step, what an uninstallation would do; nothing is changed.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace hx::setupkit {
+
+// Returns the exit code: 0, or 1 with the uninstaller's message on err.
+int ReportUninstallLog(platform::Platform& platform, const std::string& logFileName, std::ostream& out,
+                       std::ostream& err);
+
+}  // namespace hx::setupkit

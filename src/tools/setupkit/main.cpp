@@ -1,0 +1,44 @@
+// setupkit: the vendor's command-line tool for preparing a setup folder.
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace {
+
+std::vector<hx::setupkit::Command> allCommands() {
+  auto commands = hx::setupkit::setupCommands();
+#ifdef HX_SETUPKIT_PACK_COMMANDS
+  for (auto& c : hx::setupkit::packCommands()) commands.push_back(std::move(c));
+#endif
+  return commands;
+}
+
+void printUsage(std::ostream& out, const std::vector<hx::setupkit::Command>& commands) {
+  out << "usage: setupkit COMMAND [ARGS...]\n"
+         "       setupkit COMMAND --help\n\n"
+         "commands:\n";
+  for (const auto& c : commands) out << "  " << std::left << std::setw(10) << c.name << c.summary << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto commands = allCommands();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    printUsage(std::cerr, commands);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    printUsage(std::cout, commands);
+    return 0;
+  }
+  for (const auto& c : commands)
+    if (args[0] == c.name) return c.run({args.begin() + 1, args.end()});
+  std::cerr << "setupkit: unknown command \"" << args[0] << "\"\n\n";
+  printUsage(std::cerr, commands);
+  return 2;
+}

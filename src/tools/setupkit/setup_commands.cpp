@@ -1,0 +1,78 @@
+// The vendor tool's commands over setup's own reading of settings and logs.
+#include <iostream>
+
+#include "check_report.h"
+#include "commands.h"
+#include "host_platform.h"
+#include "log_report.h"
+#include "platform/error.h"
+#include "util/text.h"
+
+namespace hx::setupkit {
+namespace {
+
+constexpr const char* kCheckHelp =
+    "usage: setupkit check DIR\n"
+    "Reads the settings of the setup folder DIR exactly as setup does and prints\n"
+    "the products, the library pack each environment would get and either \"ok\"\n"
+    "or, on standard error, the first message setup would stop with (exit 1).\n"
+    "Under Windows it also prints which environments are detected and their RootDir.\n";
+
+constexpr const char* kLogHelp =
+    "usage: setupkit log FILE\n"
+    "Reads the uninstall log FILE exactly as the uninstaller does and prints the\n"
+    "product caption and, step by step, every action an uninstallation would take.\n"
+    "Nothing is changed. An invalid log gives the uninstaller's message (exit 1).\n";
+
+bool wantsHelp(const std::vector<std::string>& args) {
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+// One argument, or the usage on standard error.
+bool oneArgument(const std::vector<std::string>& args, const char* help) {
+  if (args.size() == 1 && !args[0].empty() && args[0][0] != '-') return true;
+  std::cerr << help;
+  return false;
+}
+
+int check(const std::vector<std::string>& args) {
+  if (wantsHelp(args)) return std::cout << kCheckHelp, 0;
+  if (!oneArgument(args, kCheckHelp)) return 2;
+  try {
+    HostPlatform host;
+    const std::string folder = text::withTrailingBackslash(host.platformPath(args[0]));
+    if (!host.platform().files.folderExists(folder)) {
+      std::cerr << "setupkit check: " << args[0] << " is not a folder\n";
+      return 2;
+    }
+    return CheckSetupFolder(host.platform(), folder, host.hasRegistry(), std::cout, std::cerr);
+  } catch (const Error& e) {
+    std::cerr << "setupkit check: " << e.message() << "\n";
+    return 2;
+  }
+}
+
+int log(const std::vector<std::string>& args) {
+  if (wantsHelp(args)) return std::cout << kLogHelp, 0;
+  if (!oneArgument(args, kLogHelp)) return 2;
+  try {
+    HostPlatform host;
+    return ReportUninstallLog(host.platform(), host.platformPath(args[0]), std::cout, std::cerr);
+  } catch (const Error& e) {
+    std::cerr << "setupkit log: " << e.message() << "\n";
+    return 2;
+  }
+}
+
+}  // namespace
+
+std::vector<Command> setupCommands() {
+  return {
+      {"check", "check a setup folder as setup reads it", check},
+      {"log", "list what uninstalling from an uninstall.log would do", log},
+  };
+}
+
+}  // namespace hx::setupkit

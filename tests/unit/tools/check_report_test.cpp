@@ -1,0 +1,131 @@
+#include "check_report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "build_settings.h"
+#include "fakes.h"
+
+namespace hx::setupkit {
+namespace {
+
+using platform::RootKey;
+
+constexpr const char* kIni =
+    "[Main]\r\nProductName=MyLib\r\nProductVersion=2.0\r\nSharedPack=Shared.eid\r\nSourcePack=Source.eid\r\n"
+    "LogoFile=Halvex.bmp\r\n"
+    "[D5]\r\nComLibPack=D5.eid\r\n"
+    "[D7]\r\nComLibPack=D7.eid\r\nStdMULibPack=D7mu.eid\r\n"
+    "[D29]\r\nComLibPack=D29.eid\r\n";
+
+struct Check {
+  fakes::FakePlatform fake;
+  std::ostringstream out, err;
+
+  explicit Check(const std::string& ini = kIni,
+                 std::vector<std::string> names = {"readme.txt", "history.txt", "Shared.eid", "Source.eid",
+                                                   "Halvex.bmp", "D5.eid", "D7.eid", "D7mu.eid", "D29.eid"}) {
+    fake.files.addFile("C:\\Setup\\setup.ini", ini);
+    for (const auto& n : names) fake.files.addFile("C:\\Setup\\" + n);
+  }
+  int run(bool detect) { return CheckSetupFolder(fake.platform, "C:\\Setup\\", detect, out, err); }
+};
+
+TEST(CheckSetupFolder, ListsThePackEachEnvironmentWouldGet) {
+  Check check;
+  EXPECT_EQ(check.run(false), 0);
+  EXPECT_EQ(check.out.str(),
+            "setup folder: C:\\Setup\\\n"
+            "product: MyLib 2.0\n"
+            "  Delphi 5: D5.eid\n"
+            "  Delphi 7: D7mu.eid\n"
+            "  RAD Studio 12 Athens for Win32 and Win64: D29.eid\n"
+            "ok\n");
+  EXPECT_EQ(check.err.str(), "");
+}
+
+TEST(CheckSetupFolder, ReportsDetectedEnvironmentsWithTheirRootDir) {
+  Check check;
+  auto& reg = check.fake.registry;
+  reg.openKey(RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0", true);
+  reg.openKey(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", true);
+  reg.writeString(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", "RootDir", "C:\\Program Files\\Borland\\Delphi7\\");
+  reg.openKey(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\22.0", true);
+  EXPECT_EQ(check.run(true), 0);
+  EXPECT_NE(check.out.str().find("environment Delphi 5: not detected\n"
+                                 "environment Delphi 7: detected, RootDir C:\\Program Files\\Borland\\Delphi7\n"
+                                 "environment RAD Studio 12 Athens for Win32 and Win64: detected\n"
+                                 "ok\n"),
+            std::string::npos)
+      << check.out.str();
+}
+
+TEST(CheckSetupFolder, WarnsWhenNothingIsDetected) {
+  Check check;
+  EXPECT_EQ(check.run(true), 0);
+  EXPECT_NE(check.out.str().find(std::string("warning: Setup was unable to find IDE (Delphi or C++ Builder). This may "
+                                             "cause some installation problems. If so, please contact us at ") +
+                                 build::kSupportEmail + "\nok\n"),
+            std::string::npos);
+}
+
+TEST(CheckSetupFolder, GivesTheFirstMessageSetupWouldStopWith) {
+  struct Row {
+    const char* what;
+    std::string ini;
+    std::vector<std::string> names;
+    std::string message;
+  };
+  const std::vector<std::string> base = {"readme.txt", "history.txt", "Shared.eid", "Source.eid", "Halvex.bmp"};
+  const auto with = [&](std::initializer_list<std::string> more) {
+    auto names = base;
+    names.insert(names.end(), more);
+    return names;
+  };
+  const Row rows[] = {
+      {"missing readme", kIni, {"history.txt"}, "Readme.txt not found. Setup aborted.\n"},
+      {"no pack for any environment", kIni, base,
+       "Not all setup files are unpacked. Setup aborted. Please try to run \"install.exe \\x\".\n"},
+      {"no product name", "[Main]\r\nSharedPack=Shared.eid\r\nSourcePack=Source.eid\r\nLogoFile=Halvex.bmp\r\n"
+                          "[D7]\r\nComLibPack=D7.eid\r\n",
+       with({"D7.eid"}), "Invalid file setup.ini\n"},
+      {"no logo", "[Main]\r\nProductName=X\r\nSharedPack=Shared.eid\r\nNoLibFiles=1\r\nSourcePack=Source.eid\r\n",
+       base, "The logo picture C:\\Setup\\ cannot be loaded. Setup aborted.\n"},
+      {"count without a set", std::string(kIni) + "[ComprisedProduct]\r\nProductCount=3\r\n", with({"D7.eid"}),
+       "Invalid file setup.ini: ProductCount is 3 but MultipleProducts is not set. Setup aborted.\n"},
+  };
+  for (const auto& row : rows) {
+    Check check(row.ini, row.names);
+    EXPECT_EQ(check.run(false), 1) << row.what;
+    EXPECT_EQ(check.err.str(), row.message) << row.what;
+    EXPECT_EQ(check.out.str().find("ok\n"), std::string::npos) << row.what;
+  }
+}
+
+TEST(CheckSetupFolder, ListsEachProductOfASet) {
+  Check check(
+      "[Main]\r\nProductName=Suite\r\nLogoFile=Halvex.bmp\r\n"
+      "[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=2\r\n"
+      "[Product1]\r\nSetupFile=one.ini\r\n[Product2]\r\nSetupFile=two.ini\r\n",
+      {"readme.txt", "Halvex.bmp", "S.eid", "Src.eid", "one7.eid", "two5.eid"});
+  check.fake.files.addFile("C:\\Setup\\one.ini",
+                           "[Main]\r\nProductName=One\r\nSharedPack=S.eid\r\nSourcePack=Src.eid\r\n[D7]\r\nComLibPack=one7.eid\r\n");
+  check.fake.files.addFile("C:\\Setup\\two.ini",
+                           "[Main]\r\nProductName=Two\r\nProductVersion=1.1\r\nSharedPack=S.eid\r\nSourcePack=Src.eid\r\n"
+                           "[D5]\r\nComLibPack=two5.eid\r\n");
+  EXPECT_EQ(check.run(false), 0);
+  EXPECT_EQ(check.out.str(),
+            "setup folder: C:\\Setup\\\n"
+            "set: Suite\n"
+            "product: One (one.ini)\n"
+            "  Delphi 5: none (the product does not have this version)\n"
+            "  Delphi 7: one7.eid\n"
+            "product: Two 1.1 (two.ini)\n"
+            "  Delphi 5: two5.eid\n"
+            "  Delphi 7: none (the product does not have this version)\n"
+            "ok\n");
+}
+
+}  // namespace
+}  // namespace hx::setupkit
