@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "build_settings.h"
 #include "pack/unpack_archive.h"
 #include "pack_arguments.h"
 #include "pack_command_set.h"
@@ -53,7 +54,8 @@ int extractCommand(const std::vector<std::string>& args) {
       if (percent == shown) return;
       std::cerr << "\rextracting: " << (shown = percent) << "%" << std::flush;
     };
-    pack::UnpackArchive({host.files(), host.system(), &maker}, packPath, dest, progress, 1, 1, true);
+    const pack::UnpackServices services{host.files(), host.system(), &maker, build::kPackPassphrase, {}};
+    pack::UnpackArchive(services, packPath, dest, progress, 1, 1, true);
     if (shown >= 0) std::cerr << "\n";
     std::cout << maker.filesWritten << " files extracted\n";
     return 0;
