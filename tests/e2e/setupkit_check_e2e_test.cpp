@@ -1,0 +1,133 @@
+// setupkit.exe check under Windows: a registry prepared like a machine with
+// Delphi 7 and RAD Studio 12 (their keys under the current user, RootDir
+// under the local machine, in the 32-bit view the IDEs wrote) must show
+// exactly those two environments as detected.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "driver.h"
+#include "win32_file_system.h"
+#include "win32_registry.h"
+#include "windows_api.h"
+
+namespace hx::e2e {
+namespace {
+
+using platform::RootKey;
+
+struct Output {
+  DWORD exitCode = 0;
+  std::string out, err;
+};
+
+HANDLE inheritableFile(const std::string& path) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a console program with its output in files, waits up to a minute.
+Output run(const std::string& commandLine, const std::string& scratch) {
+  const std::string outPath = scratch + "stdout.txt", errPath = scratch + "stderr.txt";
+  HANDLE out = inheritableFile(outPath), err = inheritableFile(errPath);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  std::string cmd = commandLine;
+  Output result;
+  if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    WaitForSingleObject(pi.hProcess, 60000);
+    GetExitCodeProcess(pi.hProcess, &result.exitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  } else {
+    result.exitCode = 9999;
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+class SetupkitCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof temp, temp);
+    scratch = std::string(temp) + "hx-setupkit-check-" + std::to_string(GetCurrentProcessId()) + "\\";
+    setupFolder = scratch + "Setup\\";
+    files.createFolderPath(setupFolder);
+  }
+  void TearDown() override {
+    for (const auto& [root, key] : createdKeys) registry.deleteKeyTree(root, key);
+    for (const auto& name : files.findFiles(setupFolder + "*")) files.deleteFile(setupFolder + name);
+    files.removeFolder(setupFolder);
+    files.deleteFile(scratch + "stdout.txt");
+    files.deleteFile(scratch + "stderr.txt");
+    files.removeFolder(scratch);
+  }
+  void key(RootKey root, const std::string& path, const std::string& rootDir = "") {
+    ASSERT_TRUE(registry.openKey(root, path, true)) << path;
+    createdKeys.emplace_back(root, path);
+    if (!rootDir.empty()) registry.writeString(root, path, "RootDir", rootDir);
+  }
+
+  win32::Win32FileSystem files;
+  win32::Win32Registry registry;
+  std::string scratch, setupFolder;
+  std::vector<std::pair<RootKey, std::string>> createdKeys;
+};
+
+TEST_F(SetupkitCheck, DetectsExactlyTheInstalledEnvironments) {
+  // Delphi 7 and RAD Studio 12 installed for this user.
+  key(RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0");
+  key(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", "C:\\Program Files\\Borland\\Delphi7\\");
+  key(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\22.0");
+  key(RootKey::LocalMachine, "Software\\Embarcadero\\BDS\\22.0", "C:\\Program Files (x86)\\Embarcadero\\Studio\\22.0");
+  // Left over from an uninstalled Delphi 5: machine-wide only, so not detected.
+  key(RootKey::LocalMachine, "Software\\Borland\\Delphi\\5.0", "C:\\Program Files\\Borland\\Delphi5");
+
+  files.writeAll(setupFolder + "setup.ini",
+                 "[Main]\r\nProductName=MyLib\r\nProductVersion=2.0\r\nSharedPack=Shared.eid\r\n"
+                 "SourcePack=Source.eid\r\nLogoFile=Halvex.bmp\r\n"
+                 "[CB6]\r\nComLibPack=CB6.eid\r\n[D5]\r\nComLibPack=D5.eid\r\n[D7]\r\nComLibPack=D7.eid\r\n"
+                 "[D28]\r\nComLibPack=D28.eid\r\n[D29]\r\nComLibPack=D29.eid\r\n");
+  for (const char* name : {"Readme.txt", "History.txt", "Halvex.bmp", "Shared.eid", "Source.eid", "CB6.eid",
+                           "D5.eid", "D7.eid", "D28.eid", "D29.eid"})
+    files.writeAll(setupFolder + name, "");
+
+  // No backslash before the closing quote: it would escape the quote.
+  const std::string folderArgument = setupFolder.substr(0, setupFolder.size() - 1);
+  const auto result = run("\"" + ownFolder() + "setupkit.exe\" check \"" + folderArgument + "\"", scratch);
+  EXPECT_EQ(result.exitCode, 0u) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string expected =
+      "environment C++ Builder 6: not detected\n"
+      "environment Delphi 5: not detected, RootDir C:\\Program Files\\Borland\\Delphi5\n"
+      "environment Delphi 7: detected, RootDir C:\\Program Files\\Borland\\Delphi7\n"
+      "environment RAD Studio 11 Alexandria for Win32 and Win64: not detected\n"
+      "environment RAD Studio 12 Athens for Win32 and Win64: detected, RootDir "
+      "C:\\Program Files (x86)\\Embarcadero\\Studio\\22.0\n"
+      "ok\n";
+  std::string out = result.out;
+  // The console may turn LF into CR LF.
+  for (auto pos = out.find("\r\n"); pos != std::string::npos; pos = out.find("\r\n", pos)) out.erase(pos, 1);
+  ASSERT_GE(out.size(), expected.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - expected.size()), expected) << out;
+}
+
+}  // namespace
+}  // namespace hx::e2e
