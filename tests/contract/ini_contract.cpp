@@ -64,7 +64,7 @@ TEST(IniContract, EveryReaderAnswersEveryCaseAlike) {
 TEST(IniContract, AFileThatCannotBeReadGivesTheDefault) {
   char folder[MAX_PATH + 1] = {};
   GetTempPathA(sizeof folder, folder);
-  for (const std::string path : {std::string(folder) + "hx-no-such-file.ini", std::string(folder)}) {
+  for (const std::string& path : {std::string(folder) + "hx-no-such-file.ini", std::string(folder)}) {
     std::string buffer(2048, '\0');
     const DWORD n = GetPrivateProfileStringA("Main", "X", kIniDefault, buffer.data(), 2048, path.c_str());
     EXPECT_EQ(buffer.substr(0, n), kIniDefault) << path;
