@@ -80,4 +80,19 @@ std::string PackImage::encode(std::string_view headerPassphrase) const {
   return out;
 }
 
+std::string PackImage::encodePlain() const {
+  std::string out(kChecksumSize, '\0');
+  append(out, header.data(), header.size());
+  append(out, archiveKey.data(), archiveKey.size());
+  append(out, keyAreaTail.data(), keyAreaTail.size());
+  for (const auto& block : blocks) append(out, block.data(), block.size());
+  for (const auto& record : records) {
+    std::uint8_t length[4];
+    storeUInt32(length, static_cast<std::uint32_t>(record.size()));
+    append(out, length, 4);
+    append(out, record.data(), record.size());
+  }
+  return out;
+}
+
 }  // namespace hx::pack::testing

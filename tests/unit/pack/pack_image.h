@@ -30,6 +30,9 @@ struct PackImage {
   // Enciphers everything again; the header fields are written as they stand
   // (EntryCount, TableSize ... are not recomputed), the checksum is.
   std::string encode(std::string_view headerPassphrase) const;
+  // The same layout with nothing enciphered and no checksum: the form the
+  // pack fuzzer mutates.
+  std::string encodePlain() const;
 };
 
 }  // namespace hx::pack::testing
