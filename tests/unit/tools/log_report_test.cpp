@@ -6,6 +6,8 @@
 
 #include "fakes.h"
 #include "platform/error.h"
+#include "uninstall/batch_file.h"
+#include "uninstlog/log_line.h"
 #include "uninstlog/make_uninstall_log.h"
 
 namespace hx::setupkit {
@@ -55,7 +57,12 @@ TEST(ReportUninstallLog, ListsWhatTheUninstallerWouldDoAndChangesNothing) {
       "   delete key HKEY_CURRENT_USER\\SOFTWARE\\Halvex\\MyLib with all below it\n"
       "then: write C:\\DEST\\uninstall.bat, started when the user presses Finish:\n";
   EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
-  EXPECT_NE(text.find("RMDIR /Q \"C:\\DEST\\\""), std::string::npos) << "setup created the folder";
+  // The batch file's own lines follow, as the engine would write them for a
+  // folder that setup created.
+  std::string batch;
+  for (const auto& line : uninstlog::splitLines(uninstall::BatchFileText("C:\\DEST\\", true)))
+    batch += "   " + line + "\n";
+  EXPECT_EQ(text.substr(expectedStart.size()), batch);
 
   EXPECT_EQ(fake.registry.dump(), before);
   EXPECT_EQ(fake.files.allPaths(), files);
