@@ -100,6 +100,14 @@ TEST_F(SetupkitCheck, DetectsExactlyTheInstalledEnvironments) {
   // Left over from an uninstalled Delphi 5: machine-wide only, so not detected.
   key(RootKey::LocalMachine, "Software\\Borland\\Delphi\\5.0", "C:\\Program Files\\Borland\\Delphi5");
 
+  // On 64-bit Windows those machine-wide keys sit where a 32-bit IDE's
+  // installer put them: below Wow6432Node of the 64-bit view.
+  HKEY wow = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Borland\\Delphi\\7.0", 0,
+                          KEY_READ | KEY_WOW64_64KEY, &wow),
+            ERROR_SUCCESS);
+  if (wow) RegCloseKey(wow);
+
   files.writeAll(setupFolder + "setup.ini",
                  "[Main]\r\nProductName=MyLib\r\nProductVersion=2.0\r\nSharedPack=Shared.eid\r\n"
                  "SourcePack=Source.eid\r\nLogoFile=Halvex.bmp\r\n"
