@@ -81,13 +81,9 @@ bool Win32Registry::deleteValue(platform::RootKey root, const std::string& path,
 
 bool Win32Registry::deleteKeyTree(platform::RootKey root, const std::string& path) {
   if (path.empty()) return false;
-  // Opened through the parent so that the view flag applies.
-  const auto cut = path.find_last_of('\\');
-  RegKey parent;
-  const std::string parentPath = cut == std::string::npos ? std::string() : path.substr(0, cut);
-  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  if (!openAs(root, parentPath, KEY_READ | KEY_WRITE, parent)) return false;
-  return RegDeleteTreeA(parent.get(), name.c_str()) == ERROR_SUCCESS;
+  // Children first, each deleted in our view (RegDeleteTree has no view flag).
+  for (const auto& name : subKeyNames(root, path)) deleteKeyTree(root, path + "\\" + name);
+  return RegDeleteKeyExA(rootHandle(root), path.c_str(), kView, 0) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> Win32Registry::subKeyNames(platform::RootKey root, const std::string& path) {

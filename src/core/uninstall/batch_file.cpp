@@ -17,6 +17,13 @@ std::string BatchFileText(const std::string& folder, bool removeFolder) {
   std::string bat;
   // Delayed expansion, when switched on for the machine, would eat a '!' in a path.
   bat += "SETLOCAL DISABLEDELAYEDEXPANSION" + crlf;
+  // Named without its trailing backslash for RMDIR, which Wine's interpreter
+  // does not accept after a folder name.
+  const std::string bare = folder.size() > 1 && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
+  // The quotes belong to the value: the second interpreter below gets the
+  // folder from it without any quote of its own command line, which START
+  // and CMD /C would rearrange.
+  if (removeFolder) bat += "SET HXDIR=" + BatchQuoted(bare) + crlf;
   // Waits about five seconds for the uninstaller to end; six echoes one
   // second apart, and nothing leaves this machine.
   bat += "PING 127.0.0.1 -n 6 >NUL" + crlf;
@@ -28,11 +35,17 @@ std::string BatchFileText(const std::string& folder, bool removeFolder) {
   // The interpreter reads the next line of a batch file only after the
   // previous one has run, so deleting the batch file ends it: everything
   // that must follow the deletion stands on the same line.
-  if (removeFolder)
+  if (removeFolder) {
     bat += "CD /D " + BatchQuoted(folder + "..") + " & DEL /F/Q " + BatchQuoted(folder + "uninstall.bat") +
-           " & RMDIR /Q " + BatchQuoted(folder) + crlf;
-  else
+           " & RMDIR /Q " + BatchQuoted(bare);
+    // Where the interpreter keeps the running batch file open (Wine does),
+    // the file goes only when the interpreter ends, and the folder is not
+    // empty yet: a second interpreter removes it a moment later. The folder
+    // reaches it in a variable, so that its name is not parsed again.
+    bat += " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
+  } else {
     bat += "DEL /F/Q " + BatchQuoted(folder + "uninstall.bat") + crlf;
+  }
   return bat;
 }
 

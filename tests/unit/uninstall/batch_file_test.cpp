@@ -15,7 +15,7 @@ using testing::Machine;
 // interpreter removes the folder a moment later; it reads the folder from
 // the variable set at the top, never from its own command line.
 const std::string kFolderRetry =
-    " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q \"%%HXDIR%%\" 2^>NUL";
+    " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL";
 
 TEST(BatchFile, KeepsTheFolderThatSetupDidNotCreate) {
   Machine machine;
@@ -40,12 +40,12 @@ TEST(BatchFile, RemovesTheFolderThatSetupCreatedOnItsLastLine) {
   engine.Run();
   EXPECT_EQ(machine.fake.files.contents("C:\\Dest\\uninstall.bat"),
             "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-            "SET \"HXDIR=C:\\DEST\\\"\r\n"
+            "SET HXDIR=\"C:\\DEST\"\r\n"
             "PING 127.0.0.1 -n 6 >NUL\r\n"
             "CD /D \"C:\\DEST\\\"\r\n"
             "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
             "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
-            "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\\\""
+            "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
             + kFolderRetry + "\r\n");
 }
 
@@ -56,13 +56,13 @@ TEST(BatchFile, PercentSignsInTheFolderAreDoubled) {
   engine.Run();
   EXPECT_EQ(machine.fake.files.contents("C:\\Progs\\100% MyLib!\\uninstall.bat"),
             "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-            "SET \"HXDIR=C:\\PROGS\\100%% MYLIB!\\\"\r\n"
+            "SET HXDIR=\"C:\\PROGS\\100%% MYLIB!\"\r\n"
             "PING 127.0.0.1 -n 6 >NUL\r\n"
             "CD /D \"C:\\PROGS\\100%% MYLIB!\\\"\r\n"
             "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.exe\"\r\n"
             "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.log\"\r\n"
             "CD /D \"C:\\PROGS\\100%% MYLIB!\\..\" & DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.bat\" & "
-            "RMDIR /Q \"C:\\PROGS\\100%% MYLIB!\\\""
+            "RMDIR /Q \"C:\\PROGS\\100%% MYLIB!\""
             + kFolderRetry + "\r\n");
 }
 

@@ -1,0 +1,99 @@
+#include "uninstall/uninstaller.h"
+
+#include "util/text.h"
+
+namespace hx::uninstall {
+
+std::string WindowCaption(const std::string& vendorUrl) {
+  return "Uninstall Halvex Software products. " + vendorUrl;
+}
+
+std::string LoadErrorText(const std::string& logPath, const std::string& message) {
+  return "Error - uininstall log file not exists or incorrect. FileName: " + text::quoted(logPath) + "." +
+         "\r\nError: \r\n" + message;
+}
+
+std::string ConfirmationText(const std::string& productCaption) {
+  return "This program will uninstall " + productCaption + " completely. Are you sure?";
+}
+
+std::string ProcessCaption(const std::string& productTitle) { return " Uninstall Process of " + productTitle + ": "; }
+
+Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view) : platform_(platform), view_(view) {}
+
+Uninstaller::~Uninstaller() = default;
+
+bool Uninstaller::FormCreate() {
+  view_.EnableTimer(false);
+  Uninstall_.reset();
+  FinishClicked_ = false;
+  LogPath_ = text::withTrailingBackslash(text::folderPart(platform_.system.programFile())) + "uninstall.log";
+  try {
+    Uninstall_ = std::make_unique<THXUninstall>(platform_, LogPath_);
+    Uninstall_->OnProgress = [this](int percent, TUninstallStep step) { UninstallProgress(percent, step); };
+  } catch (const std::exception& e) {
+    platform_.boxes.show(platform::BoxKind::Error, LoadErrorText(LogPath_, e.what()), platform::Buttons::Ok);
+    Uninstall_.reset();
+    view_.RequestClose();
+    view_.EndApplication();
+    return false;
+  }
+  const auto answer = platform_.boxes.show(platform::BoxKind::Confirmation,
+                                           ConfirmationText(Uninstall_->ProductCaption()), platform::Buttons::YesNo);
+  if (answer != platform::Answer::Yes) {
+    view_.RequestClose();
+    view_.EndApplication();
+    return false;
+  }
+  view_.SetProcessCaption(ProcessCaption(Uninstall_->ProductTitle()));
+  view_.EnableTimer(true);
+  view_.ShowRunSize();
+  view_.EnableFinish(false);
+  return true;
+}
+
+void Uninstaller::Timer1Timer() {
+  view_.EnableTimer(false);
+  if (Uninstall_) {
+    try {
+      Uninstall_->Run();
+    } catch (...) {
+      // The user sees which steps were reached and can still finish.
+    }
+  }
+  view_.EnableFinish(true);
+  view_.SetGauge(100);
+  platform_.system.processMessages();
+}
+
+void Uninstaller::UninstallProgress(int Percent, TUninstallStep Step) {
+  view_.SetGauge(Percent);
+  if (Percent == 100 && Step >= usHelpFiles && Step <= usRegistryKeys) view_.TickStep(Step);
+  platform_.system.processMessages();
+}
+
+void Uninstaller::bnFinishClick() {
+  FinishClicked_ = true;
+  view_.RequestClose();
+}
+
+bool Uninstaller::FormClose() {
+  if (!FinishClicked_) return false;
+  std::string folder;
+  try {
+    if (Uninstall_) folder = Uninstall_->LogFolder();
+  } catch (...) {
+  }
+  try {
+    Uninstall_.reset();
+  } catch (...) {
+  }
+  // Started by its bare name from its own folder: the interpreter expands
+  // '%' in the command line it is given, and the folder's name must never be
+  // read as a variable.
+  if (!folder.empty())
+    platform_.shell.open("uninstall.bat", "", folder, platform::ShowWindow::Hidden, view_.WindowHandle());
+  return true;
+}
+
+}  // namespace hx::uninstall

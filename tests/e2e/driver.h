@@ -1,0 +1,63 @@
+// A small Win32 test driver: finds windows by title, reads their controls'
+// texts and states, presses buttons by caption, reads and answers message
+// boxes. It runs beside the program under test.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "windows_api.h"
+
+namespace hx::e2e {
+
+struct ControlInfo {
+  std::string windowClass;
+  std::string text;
+  bool enabled = false;
+  bool visible = false;
+  // List boxes: each item's text and its check state (item data 1).
+  std::vector<std::pair<std::string, bool>> items;
+};
+
+// Polls every 50 ms until `done` or the timeout; returns the last result.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// A visible top-level window with exactly this title, or nullptr.
+HWND findWindow(const std::string& title, const char* windowClass = nullptr);
+HWND waitForWindow(const std::string& title, int timeoutMs, const char* windowClass = nullptr);
+// A message box ("#32770") with this caption.
+HWND waitForMessageBox(const std::string& caption, int timeoutMs);
+std::string messageBoxText(HWND box);
+
+std::string windowText(HWND wnd);
+std::vector<ControlInfo> listControls(HWND parent);
+const ControlInfo* findControl(const std::vector<ControlInfo>& controls, const std::string& text);
+
+// Presses the child button whose caption is `caption` ("&Yes", "OK", "&Finish").
+bool pressButton(HWND parent, const std::string& caption);
+// Asks a window to close, as its close box does.
+void requestClose(HWND wnd);
+
+// A started program; the handle is closed when the object goes.
+class Process {
+ public:
+  Process(const std::string& commandLine, const std::string& folder = "");
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  bool started() const { return info_.hProcess != nullptr; }
+  // Exit code, or -1 when it did not end in time.
+  long wait(int timeoutMs);
+  bool running();
+  void kill();
+  DWORD id() const { return info_.dwProcessId; }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// The folder of the running test program, with a trailing backslash.
+std::string ownFolder();
+
+}  // namespace hx::e2e
