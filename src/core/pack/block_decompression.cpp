@@ -40,13 +40,20 @@ unsigned int window(std::size_t n) { return static_cast<unsigned int>(std::min<s
 EBZDecompressionError::EBZDecompressionError(int code, std::size_t reached)
     : EBZip2Error(code, "error " + std::to_string(code)), reached_(reached) {}
 
-std::vector<std::uint8_t> DecompressBlock(const std::uint8_t* input, std::size_t inputLength,
-                                          std::size_t expectedLength, std::size_t outputLimit) {
+ByteBuffer DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
+                           std::size_t outputLimit) {
+  ByteBuffer out;
+  DecompressBlock(input, inputLength, expectedLength, outputLimit, out);
+  out.shrink_to_fit();
+  return out;
+}
+
+void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
+                     std::size_t outputLimit, ByteBuffer& out) {
   const std::size_t step = std::max<std::size_t>((inputLength + 255) & ~std::size_t{255}, 256);
   std::size_t size = expectedLength ? expectedLength : step;
   size = std::min({size, std::max(step, inputLength * kTrustedRatio), outputLimit});
 
-  std::vector<std::uint8_t> out;
   try {
     out.resize(size);
   } catch (const std::bad_alloc&) {
@@ -100,8 +107,6 @@ std::vector<std::uint8_t> DecompressBlock(const std::uint8_t* input, std::size_t
   rc = guard.end();
   if (rc < 0) throw EBZDecompressionError(rc, out.size());
   out.resize(produced);
-  out.shrink_to_fit();
-  return out;
 }
 
 }  // namespace hx::pack

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "pack/byte_buffer.h"
 #include "platform/error.h"
 
 namespace hx::pack {
@@ -41,8 +42,10 @@ inline constexpr std::size_t kMaxPackLength = std::numeric_limits<std::int32_t>:
 // buffer; the output grows by the input length rounded up to 256 bytes when
 // the guess was short. Decoding stops with kOutputTooLarge once the output
 // would exceed `outputLimit`.
-std::vector<std::uint8_t> DecompressBlock(const std::uint8_t* input, std::size_t inputLength,
-                                          std::size_t expectedLength,
-                                          std::size_t outputLimit = kMaxPackLength);
+ByteBuffer DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
+                           std::size_t outputLimit = kMaxPackLength);
+// The same into `out`, whose memory is reused from one block to the next.
+void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
+                     std::size_t outputLimit, ByteBuffer& out);
 
 }  // namespace hx::pack

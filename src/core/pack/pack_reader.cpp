@@ -114,28 +114,26 @@ void PackReader::readTable(const std::function<void()>& beforeRecord) {
                     " bytes in " + std::to_string(tableStart_ - dataStart_) + ")");
 }
 
-std::vector<std::uint8_t> PackReader::readBlock(const FileEntry& entry, const std::string& target) {
+const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::string& target) {
   const std::int32_t blockSize = entry.blockSize;
-  std::vector<std::uint8_t> block;
   try {
-    block.resize(static_cast<std::size_t>(blockSize));
+    block_.resize(static_cast<std::size_t>(blockSize));
   } catch (const std::bad_alloc&) {
     throw hx::Error("UnpackArchive: error allocating file block, size = " + std::to_string(blockSize));
   }
-  stream_->file().readExact(block.data(), block.size());
+  stream_->file().readExact(block_.data(), block_.size());
   try {
-    TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(block.data(), block.data(), block.size());
+    TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(block_.data(), block_.data(), block_.size());
   } catch (const std::exception&) {
     throw hx::Error("UnpackArchive: decoding file error.");
   }
   const auto expected = static_cast<std::size_t>(entry.unpackedSize);
   std::size_t k = 0;
   bool failed = false;
-  std::vector<std::uint8_t> contents;
   try {
     // A stream longer than announced is stopped one byte past the length.
-    contents = DecompressBlock(block.data(), block.size(), expected, expected + 1);
-    k = contents.size();
+    DecompressBlock(block_.data(), block_.size(), expected, expected + 1, contents_);
+    k = contents_.size();
   } catch (const EBZDecompressionError& e) {
     failed = true;
     k = e.outputReached();
@@ -143,7 +141,7 @@ std::vector<std::uint8_t> PackReader::readBlock(const FileEntry& entry, const st
   if (failed || k != expected)
     throw hx::Error("UnpackArchive: file decompress error, bsize = " + std::to_string(blockSize) +
                     ", k = " + std::to_string(k) + ", file: " + target + ".");
-  return contents;
+  return contents_;
 }
 
 }  // namespace hx::pack

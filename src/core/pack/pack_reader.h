@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pack/byte_buffer.h"
 #include "pack/inst_file_stream.h"
 #include "pack/pack_format.h"
 #include "platform/file_system.h"
@@ -33,8 +34,8 @@ class PackReader {
 
   // The contents of the next block in the data area, which belongs to
   // `entry` (a file entry with BlockSize of at least 1); `target` names the
-  // file in the decompress message.
-  std::vector<std::uint8_t> readBlock(const FileEntry& entry, const std::string& target);
+  // file in the decompress message. Valid until the next call.
+  const ByteBuffer& readBlock(const FileEntry& entry, const std::string& target);
 
  private:
   void readHeader(std::string_view headerPassphrase);
@@ -48,6 +49,8 @@ class PackReader {
   std::int64_t dataStart_ = 0;
   std::int64_t tableStart_ = 0;
   std::int64_t totalBytes_ = 0;
+  ByteBuffer block_;     // reused: one allocation for every block of the pack
+  ByteBuffer contents_;
 };
 
 }  // namespace hx::pack

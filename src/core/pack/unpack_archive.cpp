@@ -1,5 +1,6 @@
 #include "pack/unpack_archive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,7 +70,7 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
     if (entry.blockSize < 1) continue;
 
     doneBytes += entry.blockSize;
-    const auto contents = reader.readBlock(entry, target);
+    const auto& contents = reader.readBlock(entry, target);
     if (!contents.empty()) out.file().write(contents.data(), contents.size());
     out.close();
 

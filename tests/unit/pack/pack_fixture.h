@@ -29,7 +29,7 @@ class PackFixture : public ::testing::Test {
 
   PackFixture() { files.addFolder(kDest); }
 
-  UnpackServices services() { return UnpackServices{files, system, &log}; }
+  UnpackServices services() { return UnpackServices{files, system, &log, build::kPackPassphrase, {}}; }
 
   PackSummary makePack(const std::vector<PackItem>& items, PackWriterOptions options = {}) {
     if (!options.seed) options.seed = 42;

@@ -140,7 +140,7 @@ TEST_F(PosixFileSystemTest, HostFolderPacksAndUnpacksByteForByte) {
 
   fakes::FakeSystem system;
   pack::testing::RecordingLog log(files);
-  pack::UnpackArchive({files, system, &log}, packPath, win(dest), {}, 1, 1, true);
+  pack::UnpackArchive({files, system, &log, build::kPackPassphrase, {}}, packPath, win(dest), {}, 1, 1, true);
   EXPECT_EQ(hostTree(dest), hostTree(source));
   EXPECT_EQ(log.lines.size(), 8u);  // 4 folders and 4 files
 }
