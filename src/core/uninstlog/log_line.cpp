@@ -5,6 +5,16 @@
 namespace hx::uninstlog {
 namespace {
 
+bool isValueEntry(char kind) {
+  switch (kind) {
+    case ukValueChangedHKLM: case ukValueChangedHKCU: case ukValueChangedHKCR:
+    case ukValueExtendedHKLM: case ukValueExtendedHKCU: case ukValueExtendedHKCR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool needsEscape(std::string_view field) {
   return field.find_first_of("\t\r\n") != std::string_view::npos;
 }
@@ -84,7 +94,9 @@ std::string formatLine(const LogLine& line) {
     out += line.kind;
     out += ukSeparator;
     out += line.field1;
-    if (!line.field2.empty() || !line.field3.empty()) {
+    // A value entry keeps an empty value name (the key's default value) in
+    // place, so that the old text is read back as the old text.
+    if (!line.field2.empty() || (!line.field3.empty() && isValueEntry(line.kind))) {
       out += ukSeparator;
       out += line.field2;
     }

@@ -12,9 +12,10 @@ struct LogLine {
   std::string field1, field2, field3;
 };
 
-// The line with its CR LF. Empty trailing fields are left out with their
-// separators; an empty field 2 before a non-empty field 3 keeps its place
-// (kind, TAB, f1, TAB, TAB, f3) so that field 3 is read back as field 3.
+// The line with its CR LF. Empty fields 2 and 3 are left out with their
+// separators, except that a value entry with an empty value name and an old
+// text keeps it in place (kind, TAB, key, TAB, TAB, old text), so that the
+// old text is read back as such.
 // A field holding TAB, CR or LF turns the entry into an escaped one.
 std::string formatLine(const LogLine& line);
 

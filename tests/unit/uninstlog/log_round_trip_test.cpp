@@ -101,9 +101,10 @@ TEST(LogRoundTrip, AnEmptyProductVersionLeavesAHeaderTheReaderRefuses) {
   fakes::FakePlatform fake;
   fake.files.addFolder("C:\\Dest");
   { THXMakeUninstallLog log(fake.platform, "C:\\Dest", "MyLib", "", false); }
-  EXPECT_EQ(fake.files.contents("C:\\Dest\\uninstall.log"), ";\tMyLib\t\t12.12.2026 21:23:07\r\n");
+  EXPECT_EQ(fake.files.contents("C:\\Dest\\uninstall.log"), ";\tMyLib\t12.12.2026 21:23:07\r\n");
   const auto lines = readBack(fake.files);
-  EXPECT_EQ(lines[0].field2, "");  // the uninstaller's "Error parsing product version"
+  EXPECT_EQ(lines[0].field2, "12.12.2026 21:23:07");  // the date moves up: "Error parsing installation date"
+  EXPECT_EQ(lines[0].field3, "");
 }
 
 }  // namespace
