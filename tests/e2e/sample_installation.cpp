@@ -2,7 +2,7 @@
 
 #include "platform/registry.h"
 #include "uninstlog/log_line.h"
-#include "uninstlog/uninstall_const.h"
+#include "uninstlog/uUninstallConst.h"
 
 namespace hx::e2e {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "setup/setup_settings.h"
-#include "uninstlog/make_uninstall_log.h"
+#include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::setup {
 

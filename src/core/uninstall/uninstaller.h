@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "uninstall/uninstall.h"
+#include "uninstall/uUninstall.h"
 
 namespace hx::uninstall {
 

@@ -1,6 +1,6 @@
 #include "uninstlog/log_line.h"
 
-#include "uninstlog/uninstall_const.h"
+#include "uninstlog/uUninstallConst.h"
 
 namespace hx::uninstlog {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "uninstall/batch_file.h"
-#include "uninstall/uninstall.h"
+#include "uninstall/uUninstall.h"
 #include "uninstlog/log_line.h"
 
 namespace hx::setupkit {

@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "uninstall/batch_file.h"
 #include "uninstlog/log_line.h"
-#include "uninstlog/make_uninstall_log.h"
+#include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::setupkit {
 namespace {

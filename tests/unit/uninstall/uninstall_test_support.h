@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fakes.h"
-#include "uninstall/uninstall.h"
+#include "uninstall/uUninstall.h"
 
 namespace hx::uninstall::testing {
 

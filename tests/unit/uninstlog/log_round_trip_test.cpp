@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 #include "uninstlog/log_line.h"
-#include "uninstlog/make_uninstall_log.h"
+#include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::uninstlog {
 namespace {

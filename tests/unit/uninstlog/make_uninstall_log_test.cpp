@@ -1,4 +1,4 @@
-#include "uninstlog/make_uninstall_log.h"
+#include "uninstlog/uMakeUninstallLog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "uninstall/uninstall.h"
+#include "uninstall/uUninstall.h"
 
 #include <algorithm>
 
 #include "platform/error.h"
 #include "uninstall/batch_file.h"
 #include "uninstlog/log_line.h"
-#include "uninstlog/uninstall_const.h"
+#include "uninstlog/uUninstallConst.h"
 #include "util/text.h"
 
 namespace hx::uninstall {

@@ -1,10 +1,10 @@
-#include "uninstlog/make_uninstall_log.h"
+#include "uninstlog/uMakeUninstallLog.h"
 
 #include <cstdint>
 
 #include "platform/error.h"
 #include "uninstlog/log_line.h"
-#include "uninstlog/uninstall_const.h"
+#include "uninstlog/uUninstallConst.h"
 #include "util/text.h"
 
 namespace hx::uninstlog {
