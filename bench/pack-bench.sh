@@ -47,40 +47,52 @@ corpus_bytes=$(du -sb "$work/corpus" | cut -f1)
 files=$(find "$work/corpus" -type f | wc -l)
 cores=$(nproc)
 
-best_of_3() {  # prints the best wall time of three runs of the command
-  local best=""
+# best_of_3 COMMAND...: runs it three times and sets WALL and CPU (user +
+# system seconds) of the fastest run. CPU time shows the work done even when
+# other jobs share the cores; wall time is what a user waits.
+best_of_3() {
+  WALL=""
+  CPU=""
   for _ in 1 2 3; do
-    local start end t
-    start=$(date +%s.%N)
-    if ! "$@" >/dev/null 2>"$work/last-error"; then
+    if ! /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>"$work/last-error"; then
       echo "failed: $*" >&2
       cat "$work/last-error" >&2
       exit 1
     fi
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    read -r wall user sys <"$work/time"
+    if [ -z "$WALL" ] || [ "$(echo "$wall < $WALL" | bc -l)" = 1 ]; then
+      WALL=$wall
+      CPU=$(echo "$user + $sys" | bc -l)
+    fi
   done
-  printf '%.3f' "$best"
 }
 
 printf 'corpus: %d files, %.1f MB, %d cores\n' "$files" "$(echo "$corpus_bytes / 1000000" | bc -l)" "$cores"
 
-pack1=$(best_of_3 "$setupkit" pack "$work/corpus" "$work/p1.pak" --seed 1 --threads 1)
-packn=$(best_of_3 "$setupkit" pack "$work/corpus" "$work/pn.pak" --seed 1)
+load=$(cut -d' ' -f1 /proc/loadavg)
+
+best_of_3 "$setupkit" pack "$work/corpus" "$work/p1.pak" --seed 1 --threads 1
+pack1_wall=$WALL pack1_cpu=$CPU
+best_of_3 "$setupkit" pack "$work/corpus" "$work/pn.pak" --seed 1
+packn_wall=$WALL packn_cpu=$CPU
 cmp -s "$work/p1.pak" "$work/pn.pak" && same="identical" || same="DIFFERENT"
 pack_bytes=$(stat -c %s "$work/pn.pak")
 
-extract() { rm -rf "$work/out"; "$setupkit" extract "$work/pn.pak" "$work/out"; }
-extract_t=$(best_of_3 extract)
+best_of_3 sh -c "rm -rf '$work/out' && '$setupkit' extract '$work/pn.pak' '$work/out'"
+extract_wall=$WALL extract_cpu=$CPU
 diff -r "$work/corpus" "$work/out" >/dev/null && roundtrip="byte-identical" || roundtrip="DIFFERENT"
-bare_t=$("$bench" bare "$work/pn.pak" | sed -n 's/^BARE_SECONDS=//p')
+bare=$("$bench" bare "$work/pn.pak")
+bare_wall=$(echo "$bare" | sed -n 's/^BARE_SECONDS=//p')
+bare_cpu=$(echo "$bare" | sed -n 's/^BARE_CPU_SECONDS=//p')
 
-printf 'pack size: %.1f MB\n' "$(echo "$pack_bytes / 1000000" | bc -l)"
-printf 'pack, 1 thread:          %8.3f s\n' "$pack1"
-printf 'pack, %d threads:         %8.3f s   speed-up %.2fx (target >= 1.8 on 2 cores); packs %s\n' \
-  "$cores" "$packn" "$(echo "$pack1 / $packn" | bc -l)" "$same"
-printf 'setupkit extract:        %8.3f s   (output %s)\n' "$extract_t" "$roundtrip"
-printf 'bare bzip2 decompress:   %8.3f s   extract / bare = %.3f (target <= 1.10)\n' \
-  "$bare_t" "$(echo "$extract_t / $bare_t" | bc -l)"
+printf 'pack size: %.1f MB; load average at start %s\n\n' "$(echo "$pack_bytes / 1000000" | bc -l)" "$load"
+printf '%-26s %9s %9s\n' "" "wall s" "cpu s"
+printf '%-26s %9.3f %9.3f\n' "pack, 1 thread" "$pack1_wall" "$pack1_cpu"
+printf '%-26s %9.3f %9.3f\n' "pack, $cores threads" "$packn_wall" "$packn_cpu"
+printf '%-26s %9.3f %9.3f\n' "setupkit extract" "$extract_wall" "$extract_cpu"
+printf '%-26s %9.3f %9.3f\n\n' "bare bzip2 decompression" "$bare_wall" "$bare_cpu"
+printf 'pack speed-up on %d cores: %.2fx wall (target >= 1.8 on 2 cores); packs %s\n' \
+  "$cores" "$(echo "$pack1_wall / $packn_wall" | bc -l)" "$same"
+printf 'extract / bare decompression: %.3f wall, %.3f cpu (target <= 1.10); output %s\n' \
+  "$(echo "$extract_wall / $bare_wall" | bc -l)" "$(echo "$extract_cpu / $bare_cpu" | bc -l)" "$roundtrip"
 "$bench" cipher | sed 's/$/   (target >= 200 MB\/s)/'

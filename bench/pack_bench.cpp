@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,13 +24,22 @@ using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // Best of three, which is what a quiet machine would show.
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Best of three, which is what a quiet machine would show; `cpu` gets the
+// processor time of that run.
 template <class F>
-double best(F&& run) {
+double best(F&& run, double* cpu = nullptr) {
   double t = 1e9;
   for (int i = 0; i < 3; ++i) {
     const auto start = Clock::now();
+    const double cpuStart = cpuSeconds();
     run();
-    t = std::min(t, seconds(start));
+    const double wall = seconds(start);
+    if (wall < t) {
+      t = wall;
+      if (cpu) *cpu = cpuSeconds() - cpuStart;
+    }
   }
   return t;
 }
@@ -62,6 +72,7 @@ int bare(const char* packPath) {
   }
   std::vector<char> out(*std::max_element(sizes.begin(), sizes.end()) + 1);
   double total = 0;
+  double cpu = 0;
   const double t = best([&] {
     total = 0;
     for (std::size_t i = 0; i < image.blocks.size(); ++i) {
@@ -72,9 +83,9 @@ int bare(const char* packPath) {
         throw std::runtime_error("bzip2 failed");
       total += length;
     }
-  });
+  }, &cpu);
   std::printf("bare bzip2 decompression: %.3f s for %zu streams, %.1f MB out\n", t, image.blocks.size(), total / 1e6);
-  std::printf("BARE_SECONDS=%.3f\n", t);
+  std::printf("BARE_SECONDS=%.3f\nBARE_CPU_SECONDS=%.3f\n", t, cpu);
   return 0;
 }
 

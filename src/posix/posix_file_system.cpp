@@ -156,16 +156,54 @@ std::string PosixFileSystem::resolve(const std::string& path) const {
     if (part.empty()) continue;
     std::string next = sofar.empty() || sofar.back() == '/' ? sofar + part : sofar + "/" + part;
     if (::lstat(next.c_str(), &st) != 0 && part != "." && part != "..") {
-      for (const auto& name : listDirectory(sofar))
-        if (text::equalsNoCase(name, part)) {
-          next = sofar.empty() || sofar.back() == '/' ? sofar + name : sofar + "/" + name;
-          break;
-        }
+      const std::string name = findNoCase(sofar, part);
+      if (!name.empty()) next = sofar.empty() || sofar.back() == '/' ? sofar + name : sofar + "/" + name;
     }
     sofar = next;
   }
   if (!host.empty() && host.back() == '/' && (sofar.empty() || sofar.back() != '/')) sofar += '/';
   return sofar;
+}
+
+std::string PosixFileSystem::findNoCase(const std::string& folder, const std::string& name) const {
+  const std::string dir = folder.empty() ? "." : folder;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return {};
+  std::lock_guard lock(listingsMutex_);
+  Listing& listing = listings_[dir];
+  if (listing.seconds != st.st_mtim.tv_sec || listing.nanoseconds != st.st_mtim.tv_nsec || listing.inode != st.st_ino) {
+    listing.byUpperName.clear();
+    for (const auto& entry : listDirectory(dir)) listing.byUpperName.emplace(text::upperAscii(entry), entry);
+    listing.seconds = st.st_mtim.tv_sec;
+    listing.nanoseconds = st.st_mtim.tv_nsec;
+    listing.inode = st.st_ino;
+  }
+  const auto it = listing.byUpperName.find(text::upperAscii(name));
+  return it == listing.byUpperName.end() ? std::string() : it->second;
+}
+
+// Our own change is entered into the listing rather than dropping it, so
+// that unpacking many files into one folder lists it once.
+void PosixFileSystem::noteChange(const std::string& hostPath, bool created) const {
+  std::string path = hostPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::lock_guard lock(listingsMutex_);
+  const auto it = listings_.find(folder);
+  if (it == listings_.end()) return;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    listings_.erase(it);
+    return;
+  }
+  Listing& listing = it->second;
+  if (created) listing.byUpperName.emplace(text::upperAscii(name), name);
+  else listing.byUpperName.erase(text::upperAscii(name));
+  listing.seconds = st.st_mtim.tv_sec;
+  listing.nanoseconds = st.st_mtim.tv_nsec;
+  listing.inode = st.st_ino;
 }
 
 bool PosixFileSystem::fileExists(const std::string& path) {
@@ -193,7 +231,8 @@ bool PosixFileSystem::createFolderPath(const std::string& path) {
     std::string sofar;
     for (const auto& part : text::split(host, '/')) {
       sofar += part;
-      if (!sofar.empty() && part != "." && part != "..") ::mkdir(sofar.c_str(), 0777);
+      if (!sofar.empty() && part != "." && part != ".." && ::mkdir(sofar.c_str(), 0777) == 0)
+        noteChange(sofar, true);
       sofar += '/';
     }
   } catch (const PlatformError&) {
@@ -204,7 +243,10 @@ bool PosixFileSystem::createFolderPath(const std::string& path) {
 
 bool PosixFileSystem::removeFolder(const std::string& path) {
   try {
-    return ::rmdir(resolve(path).c_str()) == 0;
+    const std::string host = resolve(path);
+    if (::rmdir(host.c_str()) != 0) return false;
+    noteChange(host, false);
+    return true;
   } catch (const PlatformError&) {
     return false;
   }
@@ -213,7 +255,10 @@ bool PosixFileSystem::removeFolder(const std::string& path) {
 bool PosixFileSystem::deleteFile(const std::string& path) {
   // Windows refuses to delete a read-only file; so do we.
   if (!fileExists(path) || isReadOnly(path)) return false;
-  return ::unlink(resolve(path).c_str()) == 0;
+  const std::string host = resolve(path);
+  if (::unlink(host.c_str()) != 0) return false;
+  noteChange(host, false);
+  return true;
 }
 
 bool PosixFileSystem::copyFile(const std::string& source, const std::string& dest, bool failIfExists) {
@@ -242,6 +287,7 @@ std::unique_ptr<platform::File> PosixFileSystem::open(const std::string& path, O
     throw PlatformError(verb + path + "\". Access is denied");
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) throw PlatformError(verb + path + "\". " + std::strerror(errno));
+  if (create) noteChange(host, true);
   return std::make_unique<PosixFile>(fd);
 }
 

@@ -3,7 +3,9 @@
 // and names are looked up without regard to ASCII letter case, as Windows does.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,22 @@ class PosixFileSystem : public platform::FileSystem {
   // path itself when nothing matches.
   std::string resolve(const std::string& path) const;
   std::string nameFromHost(const std::string& name, const std::string& folder) const;
+  // The name in `folder` that equals `name` without ASCII letter case, if any.
+  std::string findNoCase(const std::string& folder, const std::string& name) const;
+  // Brings the listing of the folder holding `hostPath` up to date after we
+  // created (or removed) that name ourselves.
+  void noteChange(const std::string& hostPath, bool created) const;
+
+  // Listings of folders by upper-cased name, so that looking up many new
+  // names in one folder does not list it again each time; a listing is
+  // trusted while the folder's change time and identity stay the same.
+  struct Listing {
+    long long seconds = -1, nanoseconds = 0;
+    unsigned long long inode = 0;
+    std::map<std::string, std::string> byUpperName;
+  };
+  mutable std::mutex listingsMutex_;
+  mutable std::map<std::string, Listing> listings_;
 
   Options options_;
   pack::CodePage codePage_;
