@@ -41,8 +41,11 @@ int main() {
   waitUntil([&] { return !p.files.folderExists(s.installDir); }, 40000);
   const auto after = describeState(p, s);
   std::puts("\nBefore -> after:");
-  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-    std::printf("  %s\n%s  -> %s\n", before[i].c_str(), before[i] == after[i] ? "     (unchanged)" : "",
-                before[i] == after[i] ? "" : after[i].c_str());
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i] == after[i])
+      std::printf("  %s   (unchanged)\n", before[i].c_str());
+    else
+      std::printf("  %s\n    -> %s\n", before[i].c_str(), after[i].c_str());
+  }
   return 0;
 }
