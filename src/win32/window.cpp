@@ -66,9 +66,9 @@ void Window::setOuterSize(int width, int height) {
   SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND createControl(HWND parent, const ControlSpec& spec, HFONT font) {
-  HWND h = CreateWindowExA(0, spec.windowClass, spec.caption, spec.style, spec.x, spec.y, spec.width, spec.height,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr),
+HWND createControl(HWND parent, const ControlSpec& control, HFONT font) {
+  HWND h = CreateWindowExA(0, control.windowClass, control.caption, control.style, control.x, control.y, control.width, control.height,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), GetModuleHandleA(nullptr),
                            nullptr);
   if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return h;

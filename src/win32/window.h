@@ -45,7 +45,7 @@ struct ControlSpec {
   int id;
 };
 
-HWND createControl(HWND parent, const ControlSpec& spec, HFONT font);
+HWND createControl(HWND parent, const ControlSpec& control, HFONT font);
 
 // The 8-point "MS Sans Serif" of the forms; owned by the caller.
 class FormFont {
