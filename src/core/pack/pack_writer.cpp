@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <queue>
 #include <thread>
 
 #include "pack/block_compression.h"
@@ -21,20 +22,22 @@ namespace hx::pack {
 namespace {
 
 constexpr std::int64_t kMaxLength = 0x7FFFFFFF;
-// Bytes read ahead of the writing position, beyond one file per thread.
-constexpr std::size_t kReadAheadBytes = 256u << 20;
+// What one waiting job costs beside its contents, so that a folder of
+// countless empty or tiny files cannot make the window unbounded.
+constexpr std::size_t kJobOverhead = 256;
 
 std::string_view asPhrase(const ArchiveKey& key) { return {reinterpret_cast<const char*>(key.data()), key.size()}; }
 
 struct Job {
+  std::size_t index = 0;           // in the file table
   std::vector<std::uint8_t> data;  // contents, then the enciphered block
   std::size_t unpacked = 0;
   bool done = false;
   std::exception_ptr error;
 };
 
-// Compresses and enciphers jobs on worker threads; jobs finish in any order,
-// the caller takes them in the order it queued them.
+// Compresses and enciphers jobs on worker threads, the largest waiting one
+// first; jobs finish in any order, the caller takes them in table order.
 class BlockWorkers {
  public:
   BlockWorkers(unsigned threads, int level, const ArchiveKey& key) : level_(level), key_(key) {
@@ -44,7 +47,7 @@ class BlockWorkers {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
-      queue_.clear();  // after a failure nobody waits for the rest
+      queue_ = {};  // after a failure nobody waits for the rest
     }
     wake_.notify_all();
     for (auto& t : threads_) t.join();
@@ -54,7 +57,7 @@ class BlockWorkers {
   void submit(const std::shared_ptr<Job>& job) {
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(job);
+      queue_.push(job);
     }
     wake_.notify_one();
   }
@@ -66,18 +69,23 @@ class BlockWorkers {
 
  private:
   void run() {
+    BlockCompressor compressor;
     for (;;) {
       std::shared_ptr<Job> job;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_ && queue_.empty()) return;
-        job = queue_.front();
-        queue_.pop_front();
+        job = queue_.top();
+        queue_.pop();
       }
       try {
-        auto block = CompressBlock(job->data.data(), job->data.size(), level_);
-        TCipher_Rijndael(asPhrase(key_)).EncipherBuffer(block.data(), block.data(), block.size());
+        std::size_t length = 0;
+        const std::uint8_t* stream = compressor.compress(job->data.data(), job->data.size(), level_, length);
+        // A block of its own size, so that a block waiting for its turn
+        // holds no more than it needs.
+        std::vector<std::uint8_t> block(length);
+        TCipher_Rijndael(asPhrase(key_)).EncipherBuffer(stream, block.data(), length);
         job->data = std::move(block);
       } catch (...) {
         job->error = std::current_exception();
@@ -94,19 +102,26 @@ class BlockWorkers {
   ArchiveKey key_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
-  std::deque<std::shared_ptr<Job>> queue_;
+  struct Smaller {
+    bool operator()(const std::shared_ptr<Job>& a, const std::shared_ptr<Job>& b) const {
+      return a->unpacked != b->unpacked ? a->unpacked < b->unpacked : a->index > b->index;
+    }
+  };
+  std::priority_queue<std::shared_ptr<Job>, std::vector<std::shared_ptr<Job>>, Smaller> queue_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
 
-std::string readContents(platform::FileSystem& files, const PackItem& item) {
-  if (item.contents) return *item.contents;
+void readContents(platform::FileSystem& files, const PackItem& item, std::vector<std::uint8_t>& bytes) {
+  if (item.contents) {
+    bytes.assign(item.contents->begin(), item.contents->end());
+    return;
+  }
   auto file = files.open(item.sourcePath, platform::OpenMode::Read, platform::Share::DenyWrite);
   const std::int64_t size = file->size();
   if (size > kMaxLength) throw hx::Error("File too large for a pack (2 GiB or more): " + item.sourcePath);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
+  bytes.resize(static_cast<std::size_t>(size));
   if (size > 0) file->readExact(bytes.data(), bytes.size());
-  return bytes;
 }
 
 void checkItem(const PackItem& item) {
@@ -200,15 +215,16 @@ PackSummary writePack(platform::FileSystem& files, const std::string& packPath, 
   unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   {
     BlockWorkers workers(threads, options.level, key);
-    std::deque<std::pair<std::size_t, std::shared_ptr<Job>>> inflight;
+    std::deque<std::shared_ptr<Job>> inflight;
     std::size_t inflightBytes = 0;
     std::size_t filesDone = 0;
     auto writeOldest = [&] {
-      auto [index, job] = inflight.front();
+      const auto job = inflight.front();
+      const std::size_t index = job->index;
       inflight.pop_front();
       workers.wait(*job);
       if (job->error) std::rethrow_exception(job->error);
-      inflightBytes -= job->unpacked;
+      inflightBytes -= job->unpacked + kJobOverhead;
       if (static_cast<std::int64_t>(job->data.size()) > kMaxLength)
         throw hx::Error("Compressed file too large for a pack: " + entries[index].displayPath());
       entries[index].blockSize = static_cast<std::int32_t>(job->data.size());
@@ -220,35 +236,41 @@ PackSummary writePack(platform::FileSystem& files, const std::string& packPath, 
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i].folder) continue;
       auto job = std::make_shared<Job>();
-      std::string contents = readContents(files, items[i]);
-      if (static_cast<std::int64_t>(contents.size()) > kMaxLength)
+      job->index = i;
+      readContents(files, items[i], job->data);
+      if (static_cast<std::int64_t>(job->data.size()) > kMaxLength)
         throw hx::Error("File too large for a pack (2 GiB or more): " + entries[i].displayPath());
-      entries[i].unpackedSize = static_cast<std::int32_t>(contents.size());
+      entries[i].unpackedSize = static_cast<std::int32_t>(job->data.size());
       summary.unpackedBytes += entries[i].unpackedSize;
-      if (contents.empty()) {
+      job->unpacked = job->data.size();
+      inflightBytes += job->unpacked + kJobOverhead;
+      if (job->data.empty()) {
         // An empty file has no block; it still waits its turn for the progress count.
         job->done = true;
       } else {
-        job->data.assign(contents.begin(), contents.end());
-        job->unpacked = contents.size();
-        inflightBytes += job->unpacked;
         workers.submit(job);
       }
-      inflight.emplace_back(i, job);
-      while (inflight.size() > 2 * threads || (inflight.size() > 1 && inflightBytes > kReadAheadBytes)) writeOldest();
+      inflight.push_back(job);
+      while (inflight.size() > 1 && inflightBytes > options.readAheadBytes) writeOldest();
     }
     while (!inflight.empty()) writeOldest();
   }
 
+  // Records are gathered into larger writes: two system calls per record add
+  // up over thousands of entries.
+  std::vector<std::uint8_t> table;
   for (const auto& e : entries) {
     const auto record = encodeEntry(e);
-    std::vector<std::uint8_t> enciphered(record);
-    TCipher_Rijndael(asPhrase(key)).EncipherBuffer(enciphered.data(), enciphered.data(), enciphered.size());
-    std::uint8_t length[4];
-    storeUInt32(length, static_cast<std::uint32_t>(enciphered.size()));
-    out.write(length, sizeof length);
-    out.write(enciphered.data(), enciphered.size());
+    const std::size_t at = table.size();
+    table.resize(at + 4 + record.size());
+    storeUInt32(table.data() + at, static_cast<std::uint32_t>(record.size()));
+    TCipher_Rijndael(asPhrase(key)).EncipherBuffer(record.data(), table.data() + at + 4, record.size());
+    if (table.size() >= (1u << 20)) {
+      out.write(table.data(), table.size());
+      table.clear();
+    }
   }
+  out.write(table.data(), table.size());
   secureWipe(key.data(), key.size());
   summary.packSize = out.commit();
   return summary;

@@ -30,6 +30,11 @@ struct PackWriterOptions {
   int level = 9;  // bzip2 block size digit
   // Worker threads for compression; 0: one per core.
   unsigned threads = 0;
+  // Contents read ahead of the writing position, counted before compression;
+  // the threads pick the largest file waiting within it. A few times the
+  // largest files' size lets them start those early rather than leave one
+  // core alone with them at the end.
+  std::size_t readAheadBytes = 32u << 20;
   // Set: the archive key and every random byte follow from it.
   std::optional<std::uint64_t> seed;
   std::string headerPassphrase = build::kPackPassphrase;

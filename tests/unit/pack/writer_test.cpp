@@ -38,6 +38,22 @@ TEST_F(PackWriterTest, SameSeedSameBytesWhateverTheThreadCount) {
   EXPECT_NE(packWith(std::nullopt, 2), packWith(std::nullopt, 2));
 }
 
+TEST_F(PackWriterTest, SameBytesWhateverTheReadAhead) {
+  // The threads take the largest file first, the writer waits for each in
+  // table order; a short read-ahead makes it wait while others are running.
+  const std::string one = packWith(7, 1);
+  for (std::size_t readAhead : {std::size_t{1}, std::size_t{20000}, std::size_t{90000}}) {
+    for (unsigned threads : {1u, 3u}) {
+      PackWriterOptions options;
+      options.seed = 7;
+      options.threads = threads;
+      options.readAheadBytes = readAhead;
+      writePack(files, kPack, sampleItems(), options);
+      EXPECT_EQ(files.contents(kPack), one) << readAhead << " bytes, " << threads << " threads";
+    }
+  }
+}
+
 TEST_F(PackWriterTest, HeaderAsDecided) {
   const auto items = sampleItems();
   const auto summary = makePack(items);
