@@ -143,10 +143,40 @@ std::string PosixFileSystem::fromHost(const std::string& hostPath) const {
   return *bytes;
 }
 
-std::string PosixFileSystem::resolve(const std::string& path) const {
-  const std::string host = hostPath(path);
+std::string PosixFileSystem::resolve(const std::string& path) const { return locate(path).host; }
+
+PosixFileSystem::Located PosixFileSystem::locate(const std::string& path) const {
+  Located found;
+  found.host = hostPath(path);
+  const std::string& host = found.host;
+  if (host.empty()) return found;
   struct stat st {};
-  if (host.empty() || ::lstat(host.c_str(), &st) == 0) return host;
+  if (::lstat(host.c_str(), &st) == 0) {
+    // Only a link needs a second look: callers judge what it points to.
+    if (S_ISLNK(st.st_mode)) {
+      found.exists = statPath(host, found.st);
+    } else {
+      found.exists = true;
+      found.st = st;
+    }
+    return found;
+  }
+  // A new name in a folder that exists as written, the unpacker's usual
+  // case, needs only that folder's listing; walking the whole path from the
+  // root costs a lookup per component for every file created.
+  const auto slash = host.find_last_of('/');
+  const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : host.substr(0, slash);
+  struct stat folderStat {};
+  if (!name.empty() && name != "." && name != ".." && host.find("//") == std::string::npos &&
+      ::stat(folder.empty() ? "." : folder.c_str(), &folderStat) == 0) {
+    const std::string match = findNoCase(folder, name, folderStat);
+    if (!match.empty()) {
+      found.host = folder.empty() ? match : folder == "/" ? "/" + match : folder + "/" + match;
+      found.exists = statPath(found.host, found.st);
+    }
+    return found;
+  }
   // Walk from the root (or the current folder), matching each missing
   // component against the folder's names without letter case.
   std::string sofar = host[0] == '/' ? "/" : "";
@@ -156,19 +186,26 @@ std::string PosixFileSystem::resolve(const std::string& path) const {
     if (part.empty()) continue;
     std::string next = sofar.empty() || sofar.back() == '/' ? sofar + part : sofar + "/" + part;
     if (::lstat(next.c_str(), &st) != 0 && part != "." && part != "..") {
-      const std::string name = findNoCase(sofar, part);
-      if (!name.empty()) next = sofar.empty() || sofar.back() == '/' ? sofar + name : sofar + "/" + name;
+      const std::string match = findNoCase(sofar, part);
+      if (!match.empty()) next = sofar.empty() || sofar.back() == '/' ? sofar + match : sofar + "/" + match;
     }
     sofar = next;
   }
-  if (!host.empty() && host.back() == '/' && (sofar.empty() || sofar.back() != '/')) sofar += '/';
-  return sofar;
+  if (host.back() == '/' && (sofar.empty() || sofar.back() != '/')) sofar += '/';
+  found.host = sofar;
+  found.exists = statPath(found.host, found.st);
+  return found;
 }
 
 std::string PosixFileSystem::findNoCase(const std::string& folder, const std::string& name) const {
-  const std::string dir = folder.empty() ? "." : folder;
   struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) return {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return {};
+  return findNoCase(folder, name, st);
+}
+
+std::string PosixFileSystem::findNoCase(const std::string& folder, const std::string& name,
+                                        const struct stat& st) const {
+  const std::string dir = folder.empty() ? "." : folder;
   std::lock_guard lock(listingsMutex_);
   Listing& listing = listings_[dir];
   if (listing.seconds != st.st_mtim.tv_sec || listing.nanoseconds != st.st_mtim.tv_nsec || listing.inode != st.st_ino) {
@@ -207,18 +244,20 @@ void PosixFileSystem::noteChange(const std::string& hostPath, bool created) cons
 }
 
 bool PosixFileSystem::fileExists(const std::string& path) {
-  struct stat st {};
   try {
-    return !path.empty() && statPath(resolve(path), st) && S_ISREG(st.st_mode);
+    if (path.empty()) return false;
+    const Located found = locate(path);
+    return found.exists && S_ISREG(found.st.st_mode);
   } catch (const PlatformError&) {
     return false;
   }
 }
 
 bool PosixFileSystem::folderExists(const std::string& path) {
-  struct stat st {};
   try {
-    return !path.empty() && statPath(resolve(path), st) && S_ISDIR(st.st_mode);
+    if (path.empty()) return false;
+    const Located found = locate(path);
+    return found.exists && S_ISDIR(found.st.st_mode);
   } catch (const PlatformError&) {
     return false;
   }
@@ -253,11 +292,16 @@ bool PosixFileSystem::removeFolder(const std::string& path) {
 }
 
 bool PosixFileSystem::deleteFile(const std::string& path) {
+  Located found;
+  try {
+    found = locate(path);
+  } catch (const PlatformError&) {
+    return false;
+  }
   // Windows refuses to delete a read-only file; so do we.
-  if (!fileExists(path) || isReadOnly(path)) return false;
-  const std::string host = resolve(path);
-  if (::unlink(host.c_str()) != 0) return false;
-  noteChange(host, false);
+  if (path.empty() || !found.exists || !S_ISREG(found.st.st_mode) || !(found.st.st_mode & S_IWUSR)) return false;
+  if (::unlink(found.host.c_str()) != 0) return false;
+  noteChange(found.host, false);
   return true;
 }
 
@@ -279,15 +323,16 @@ bool PosixFileSystem::deleteFileAtReboot(const std::string&) { return false; }
 std::unique_ptr<platform::File> PosixFileSystem::open(const std::string& path, OpenMode mode, platform::Share) {
   const bool create = mode == OpenMode::Create;
   const std::string verb = create ? "Cannot create file \"" : "Cannot open file \"";
-  const std::string host = resolve(path);
+  const Located found = locate(path);
+  const std::string& host = found.host;
   const int flags = mode == OpenMode::Read ? O_RDONLY : create ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDWR;
-  struct stat st {};
-  if (statPath(host, st) && S_ISDIR(st.st_mode)) throw PlatformError(verb + path + "\". Access is denied");
-  if (create && statPath(host, st) && !(st.st_mode & S_IWUSR))
+  if (found.exists && S_ISDIR(found.st.st_mode)) throw PlatformError(verb + path + "\". Access is denied");
+  if (create && found.exists && !(found.st.st_mode & S_IWUSR))
     throw PlatformError(verb + path + "\". Access is denied");
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) throw PlatformError(verb + path + "\". " + std::strerror(errno));
-  if (create) noteChange(host, true);
+  // Truncating a file that was there leaves its folder's names as they were.
+  if (create && !found.exists) noteChange(host, true);
   return std::make_unique<PosixFile>(fd);
 }
 
@@ -341,21 +386,21 @@ bool PosixFileSystem::setCurrentFolder(const std::string& path) {
 }
 
 bool PosixFileSystem::isReadOnly(const std::string& path) {
-  struct stat st {};
   try {
-    return statPath(resolve(path), st) && !(st.st_mode & S_IWUSR);
+    const Located found = locate(path);
+    return found.exists && !(found.st.st_mode & S_IWUSR);
   } catch (const PlatformError&) {
     return false;
   }
 }
 
 bool PosixFileSystem::setReadOnly(const std::string& path, bool readOnly) {
-  struct stat st {};
   try {
-    const std::string host = resolve(path);
-    if (!statPath(host, st)) return false;
-    const mode_t mode = readOnly ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
-    return ::chmod(host.c_str(), mode & 07777) == 0;
+    const Located found = locate(path);
+    if (!found.exists) return false;
+    const mode_t mode = readOnly ? (found.st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH))
+                                 : (found.st.st_mode | S_IWUSR);
+    return ::chmod(found.host.c_str(), mode & 07777) == 0;
   } catch (const PlatformError&) {
     return false;
   }

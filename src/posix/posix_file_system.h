@@ -3,6 +3,8 @@
 // and names are looked up without regard to ASCII letter case, as Windows does.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,9 +53,19 @@ class PosixFileSystem : public platform::FileSystem {
   // The existing host path that matches without letter case, or the mapped
   // path itself when nothing matches.
   std::string resolve(const std::string& path) const;
+  // resolve() with what stat() says of the result, which the lookup has
+  // mostly learnt already: asking again would cost a call per question.
+  struct Located {
+    std::string host;
+    bool exists = false;
+    struct stat st {};
+  };
+  Located locate(const std::string& path) const;
   std::string nameFromHost(const std::string& name, const std::string& folder) const;
   // The name in `folder` that equals `name` without ASCII letter case, if any.
   std::string findNoCase(const std::string& folder, const std::string& name) const;
+  // The same, given the folder's stat() result.
+  std::string findNoCase(const std::string& folder, const std::string& name, const struct stat& folderStat) const;
   // Brings the listing of the folder holding `hostPath` up to date after we
   // created (or removed) that name ourselves.
   void noteChange(const std::string& hostPath, bool created) const;

@@ -68,7 +68,18 @@ void PackReader::readTable(const std::function<void()>& beforeRecord) {
   if (header_.entryCount < 0 || header_.entryCount > header_.tableSize / kMinRecordSize)
     throw hx::Error("UnpackArchive: invalid entry count: " + std::to_string(header_.entryCount));
 
+  // One read for the whole table saves two system calls per record. Its
+  // size was checked against the file above, so the file justifies the
+  // allocation.
+  std::vector<std::uint8_t> table;
+  try {
+    table.resize(static_cast<std::size_t>(header_.tableSize));
+  } catch (const std::bad_alloc&) {
+    throw hx::Error("UnpackArchive: can not allocate header1");
+  }
   file.seek(tableStart_);
+  if (!table.empty()) file.readExact(table.data(), table.size());
+  std::size_t at = 0;
   std::int64_t position = tableStart_;
   std::int64_t blockBytes = 0;
   for (std::int32_t i = 0; i < header_.entryCount; ++i) {
@@ -78,29 +89,29 @@ void PackReader::readTable(const std::function<void()>& beforeRecord) {
     } catch (const std::bad_alloc&) {
       throw hx::Error("UnpackArchive: can not allocate pheader");
     }
-    std::uint8_t lengthField[4];
-    file.readExact(lengthField, sizeof lengthField);
-    const std::uint32_t length = loadUInt32(lengthField);
+    if (table.size() - at < 4) throw platform::PlatformError("Stream read error");
+    const std::uint32_t length = loadUInt32(table.data() + at);
+    at += 4;
     position += 4;
     if (length > static_cast<std::uint64_t>(fileSize_ - position))
       throw hx::Error("UnpackArchive: file table record " + std::to_string(i + 1) +
                       " reaches past the end of the file, length = " + std::to_string(length));
-    std::vector<std::uint8_t> record;
-    try {
-      record.resize(length);
-    } catch (const std::bad_alloc&) {
-      throw hx::Error("UnpackArchive: can not allocate header1");
-    }
-    if (length) file.readExact(record.data(), length);
+    std::uint8_t* record = table.data() + at;
+    at += length;
     position += length;
     try {
-      TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(record.data(), record.data(), record.size());
+      TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(record, record, length);
     } catch (const std::exception&) {
       throw hx::Error("UnpackArchive: header decoding error.");
     }
     FileEntry& entry = entries_.back();
-    entry = parseEntry(record.data(), record.size(), i);
-    secureWipe(record.data(), record.size());
+    try {
+      entry = parseEntry(record, length, i);
+    } catch (...) {
+      secureWipe(record, length);
+      throw;
+    }
+    secureWipe(record, length);
     checkEntryPath(entry);
     if (entry.unpackedSize < 0 || entry.blockSize < 0)
       throw hx::Error("UnpackArchive: invalid sizes in entry \"" + entry.displayPath() +

@@ -59,9 +59,12 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
   for (const FileEntry& entry : reader.entries()) {
     pump();
     const std::string folder = entryFolder(baseFolder, entry.path);
-    if (!files.folderExists(folder) && LogChanges && !services.log->CreateFolder(folder))
+    // A folder found at the first look needs no second one.
+    const bool folderFound = files.folderExists(folder);
+    if (!folderFound && LogChanges && !services.log->CreateFolder(folder))
       throw hx::Error("UnpackArchive: can not create directory: " + folder);
-    if (!files.folderExists(folder)) throw hx::Error("UnpackArchive: can not create directory2: " + folder);
+    if (!folderFound && !files.folderExists(folder))
+      throw hx::Error("UnpackArchive: can not create directory2: " + folder);
     if (entry.isFolder()) continue;
 
     const std::string target = folder + entry.name;

@@ -78,6 +78,30 @@ TEST_F(PosixFileSystemTest, MapsWindowsPathsAndTheCodePage) {
   EXPECT_THROW(files.open("C:\\x", platform::OpenMode::Read, platform::Share::DenyNone), platform::PlatformError);
 }
 
+TEST_F(PosixFileSystemTest, OtherLetterCaseInAFolderWrittenExactly) {
+  writeHostFile(temp.path() / "Sub" / "Read.me", "old");
+  const std::string sub = win(temp.path()) + "\\Sub";
+  EXPECT_TRUE(files.fileExists(sub + "\\READ.ME"));
+  EXPECT_FALSE(files.fileExists(sub + "\\READ.ME2"));
+  EXPECT_FALSE(files.folderExists(sub + "\\READ.ME"));
+  EXPECT_TRUE(files.setReadOnly(sub + "\\read.ME", true));
+  EXPECT_TRUE(files.isReadOnly(sub + "\\READ.me"));
+  EXPECT_FALSE(files.deleteFile(sub + "\\READ.ME"));
+  EXPECT_TRUE(files.setReadOnly(sub + "\\READ.ME", false));
+  files.writeAll(sub + "\\READ.ME", "new");  // replaces the file rather than adding a second
+  files.writeAll(sub + "\\Other.txt", "other");
+  EXPECT_EQ(hostTree(temp.path() / "Sub"),
+            (std::map<std::string, std::string>{{"Read.me", "new"}, {"Other.txt", "other"}}));
+
+  // Names made behind our back are found too, whatever was looked up before.
+  writeHostFile(temp.path() / "Sub" / "Late.txt", "late");
+  EXPECT_EQ(files.readAll(sub + "\\LATE.TXT"), "late");
+  EXPECT_TRUE(files.deleteFile(sub + "\\late.TXT"));
+  EXPECT_TRUE(files.deleteFile(sub + "\\OTHER.TXT"));
+  EXPECT_FALSE(files.fileExists(sub + "\\Other.txt"));
+  EXPECT_EQ(hostTree(temp.path() / "Sub"), (std::map<std::string, std::string>{{"Read.me", "new"}}));
+}
+
 TEST_F(PosixFileSystemTest, NamesTheCodePageCannotHold) {
   writeHostFile(temp.path() / "\xe6\x97\xa5\xe6\x9c\xac.txt", "");
   EXPECT_EQ(files.findFiles(win(temp.path()) + "\\*"), std::vector<std::string>{"??.txt"});
