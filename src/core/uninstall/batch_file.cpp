@@ -1,5 +1,7 @@
 #include "uninstall/batch_file.h"
 
+#include "util/text.h"
+
 namespace hx::uninstall {
 
 std::string BatchQuoted(const std::string& text) {
@@ -19,7 +21,7 @@ std::string BatchFileText(const std::string& folder, bool removeFolder) {
   bat += "SETLOCAL DISABLEDELAYEDEXPANSION" + crlf;
   // Named without its trailing backslash for RMDIR, which Wine's interpreter
   // does not accept after a folder name.
-  const std::string bare = folder.size() > 1 && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
+  const std::string bare = text::withoutTrailingBackslash(folder);
   // The quotes belong to the value: the second interpreter below gets the
   // folder from it without any quote of its own command line, which START
   // and CMD /C would rearrange.

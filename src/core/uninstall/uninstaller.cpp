@@ -79,15 +79,8 @@ void Uninstaller::bnFinishClick() {
 
 bool Uninstaller::FormClose() {
   if (!FinishClicked_) return false;
-  std::string folder;
-  try {
-    if (Uninstall_) folder = Uninstall_->LogFolder();
-  } catch (...) {
-  }
-  try {
-    Uninstall_.reset();
-  } catch (...) {
-  }
+  const std::string folder = Uninstall_ ? Uninstall_->LogFolder() : std::string();
+  Uninstall_.reset();
   // Started by its bare name from its own folder: the interpreter expands
   // '%' in the command line it is given, and the folder's name must never be
   // read as a variable.

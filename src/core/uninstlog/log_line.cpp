@@ -1,6 +1,7 @@
 #include "uninstlog/log_line.h"
 
 #include "uninstlog/uUninstallConst.h"
+#include "util/text.h"
 
 namespace hx::uninstlog {
 namespace {
@@ -33,19 +34,12 @@ std::string escape(std::string_view field) {
   return out;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A '%' not followed by two hex digits stands for itself.
 std::string unescape(std::string_view field) {
   std::string out;
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '%' && i + 2 < field.size()) {
-      int hi = hexValue(field[i + 1]), lo = hexValue(field[i + 2]);
+      const int hi = text::hexDigitValue(field[i + 1]), lo = text::hexDigitValue(field[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

@@ -82,4 +82,11 @@ std::string quoted(std::string_view s) {
 
 std::string toDecimal(long long value) { return std::to_string(value); }
 
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace hx::text

@@ -31,4 +31,7 @@ std::string quoted(std::string_view s);
 
 std::string toDecimal(long long value);
 
+// The value of a hexadecimal digit (either letter case), or -1.
+int hexDigitValue(char c);
+
 }  // namespace hx::text

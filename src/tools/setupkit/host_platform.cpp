@@ -1,5 +1,6 @@
 #include "host_platform.h"
 
+#include "tool_system.h"
 #include "util/text.h"
 
 #ifdef _WIN32
@@ -51,17 +52,6 @@ class NoBoxes : public platform::MessageBoxes {
   }
 };
 
-class ToolSystem : public platform::System {
- public:
-  std::string programFile() override { return {}; }
-  std::string systemFolder() override { return {}; }
-  std::string tempFolder() override { return {}; }
-  std::string localDateTimeText() override { return {}; }
-  void processMessages() override {}
-  void sleep(unsigned) override {}
-  std::vector<std::string> topLevelWindowTitles() override { return {}; }
-  std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string&) override { return nullptr; }
-};
 #endif
 
 }  // namespace

@@ -3,14 +3,11 @@
 #include "platform/error.h"
 #include "uninstall/batch_file.h"
 #include "uninstall/uUninstall.h"
+#include "uninstall/uninstaller.h"
 #include "uninstlog/log_line.h"
 
 namespace hx::setupkit {
 namespace {
-
-// The uninstaller window's names for its steps.
-constexpr const char* kStepNames[uninstall::kStepCount] = {
-    "Unregister help files", "Delete files", "Delete folders", "Restore registry settings", "Delete registry keys"};
 
 // Line breaks and tabs inside a recorded text must not break the listing.
 std::string visible(const std::string& text) {
@@ -35,7 +32,7 @@ int ReportUninstallLog(platform::Platform& platform, const std::string& logFileN
     const auto plan = engine.Plan();
     out << visible(engine.ProductCaption()) << "\n";
     for (int step = 0; step < uninstall::kStepCount; ++step) {
-      out << step + 1 << ". " << kStepNames[step] << "\n";
+      out << step + 1 << ". " << uninstall::kStepItems[step] << "\n";
       for (const auto& action : plan)
         if (action.step == step) out << "   " << visible(action.text) << "\n";
     }

@@ -1,5 +1,7 @@
 #include "pack_host.h"
 
+#include "tool_system.h"
+
 #include <filesystem>
 
 #include "platform/error.h"
@@ -13,30 +15,13 @@
 #endif
 
 namespace hx::setupkit {
-namespace {
-
-// The tool has no windows whose messages would need pumping.
-class QuietSystem : public platform::System {
- public:
-  std::string programFile() override { return {}; }
-  std::string systemFolder() override { return {}; }
-  std::string tempFolder() override { return {}; }
-  std::string localDateTimeText() override { return {}; }
-  void processMessages() override {}
-  void sleep(unsigned) override {}
-  std::vector<std::string> topLevelWindowTitles() override { return {}; }
-  std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string&) override { return nullptr; }
-};
-
-}  // namespace
-
 #ifdef _WIN32
 struct PackHost::Services {
   explicit Services(int codePage, bool) {
     if (codePage != 0) throw hx::Error("--codepage: under Windows names are in the system's ANSI code page");
   }
   win32::Win32FileSystem files;
-  QuietSystem system;
+  ToolSystem system;
   std::string platformPath(const std::string& argument) {
     const bool absolute = (!argument.empty() && (argument[0] == '\\' || argument[0] == '/')) ||
                           (argument.size() >= 2 && argument[1] == ':');
@@ -52,7 +37,7 @@ struct PackHost::Services {
   Services(int codePage, bool strictNames)
       : files({codePage == 0 ? 1252 : codePage, strictNames}), codePage(codePage == 0 ? 1252 : codePage) {}
   posix::PosixFileSystem files;
-  QuietSystem system;
+  ToolSystem system;
   pack::CodePage codePage;
   std::string platformPath(const std::string& argument) {
     return files.fromHost(std::filesystem::absolute(argument).lexically_normal().string());
