@@ -142,14 +142,10 @@ void setGaugeProgress(HWND gauge, int percent) {
   InvalidateRect(gauge, nullptr, FALSE);
 }
 
-int gaugeProgress(HWND gauge) { return static_cast<int>(GetWindowLongPtrA(gauge, GWLP_USERDATA)); }
-
 void setChecked(HWND list, int index, bool checked) {
   SendMessageA(list, LB_SETITEMDATA, index, checked ? 1 : 0);
   InvalidateRect(list, nullptr, TRUE);
 }
-
-bool isChecked(HWND list, int index) { return SendMessageA(list, LB_GETITEMDATA, index, 0) == 1; }
 
 bool drawCheckListItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlType != ODT_LISTBOX || item.itemID == static_cast<UINT>(-1)) return false;

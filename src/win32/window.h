@@ -66,14 +66,12 @@ class FormFont {
 inline constexpr const char* kGaugeClass = "HxGauge";
 void registerGaugeClass();
 void setGaugeProgress(HWND gauge, int percent);
-int gaugeProgress(HWND gauge);
 
 // A check-list box: an owner-drawn list box whose items carry their check
 // state as item data (1 ticked, 0 not).
 inline constexpr DWORD kCheckListStyle =
     WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
 void setChecked(HWND list, int index, bool checked);
-bool isChecked(HWND list, int index);
 // Handles WM_DRAWITEM / WM_MEASUREITEM for a check-list box; true when it did.
 bool drawCheckListItem(const DRAWITEMSTRUCT& item);
 

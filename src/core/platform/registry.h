@@ -54,9 +54,7 @@ class RegistryAccess {
 
   RootKey rootKey() const { return root_; }
   void setRootKey(RootKey root);
-  void setRootKeyValue(std::uint32_t value) { setRootKey(static_cast<RootKey>(value)); }
   const std::string& currentPath() const { return current_; }
-  bool hasCurrentKey() const { return open_; }
 
   // The absolute path `key` names from the current state.
   std::string resolve(const std::string& key) const;

@@ -9,13 +9,6 @@ std::string upperAscii(std::string_view s) {
   return out;
 }
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && upperAscii(a) == upperAscii(b);
 }

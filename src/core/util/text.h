@@ -9,7 +9,6 @@ namespace hx::text {
 
 // Upper-cases the ASCII letters a to z only; other bytes stay as they are.
 std::string upperAscii(std::string_view s);
-std::string lowerAscii(std::string_view s);
 bool equalsNoCase(std::string_view a, std::string_view b);
 
 // Adds a backslash unless the text already ends with one.

@@ -10,9 +10,7 @@ namespace {
 
 std::vector<hx::setupkit::Command> allCommands() {
   auto commands = hx::setupkit::setupCommands();
-#ifdef HX_SETUPKIT_PACK_COMMANDS
   for (auto& c : hx::setupkit::packCommands()) commands.push_back(std::move(c));
-#endif
   return commands;
 }
 
