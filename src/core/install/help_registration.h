@@ -1,0 +1,18 @@
+// Making a product's reference help known to each selected environment:
+// WinHelp index files for the older ones, the Help 2 tool for the newer.
+#pragma once
+
+#include <string>
+
+#include "install/install_context.h"
+#include "platform/file_system.h"
+#include "setup/setup_settings.h"
+
+namespace hx::install {
+
+// `product` is the product's element of SetupSettings; sets the context's
+// DestDir to the product's folder.
+void InstallHelpForSelectedIDEs(InstallContext& context, const setup::TSetupSettings& product);
+void AddLineIfMissing(platform::FileSystem& files, const std::string& line, const std::string& file);
+
+}  // namespace hx::install
