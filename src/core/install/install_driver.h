@@ -1,0 +1,53 @@
+// The engine behind the "Setup progress" window: every product of the run
+// through its steps under one progress bar, cancelling between files and
+// steps, and the fatal path. The Win32 form forwards its events here and
+// implements ProgressView.
+#pragma once
+
+#include <string>
+
+#include "install/install_context.h"
+#include "setup/setup_settings.h"
+
+namespace hx::install {
+
+class ProgressView {
+ public:
+  virtual ~ProgressView() = default;
+  // Shows the window (label visible, gauge at 0), disabling setup's other
+  // windows and remembering the one that was active.
+  virtual void ShowProgress() = 0;
+  // Hides the window, enables the disabled windows again and activates the
+  // one that was active before.
+  virtual void CloseProgress() = 0;
+  virtual void SetProgress(int percent) = 0;
+};
+
+class TFormProgress {
+ public:
+  TFormProgress(InstallContext& context, ProgressView& view);
+
+  // Installs every product of the run. Never raises: afterwards
+  // InstallStatus is 1 after a normal end; after a fatal error (already shown
+  // in an error box) or a confirmed cancel EndRequested() is true and setup
+  // must end.
+  void RunInstallation();
+  // The Cancel button (and Esc): asks; Yes stops after the current file.
+  void CancelBtnClick();
+  // Any close request; false when the close is refused.
+  bool FormClose();
+  // Run from the wizard's last page, once per installed product.
+  void InstallHelpForSelectedIDEs(const setup::TSetupSettings& product);
+
+  bool EndRequested() const { return endRequested_; }
+  InstallContext& Context() { return context_; }
+
+  int InstallStatus = 1;
+
+ private:
+  InstallContext& context_;
+  ProgressView& view_;
+  bool endRequested_ = false;
+};
+
+}  // namespace hx::install
