@@ -1,0 +1,22 @@
+// The licence agreement, read from the entry "License.txt" at the root of the
+// shared pack straight into memory: nothing is unpacked to disk for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace hx::wizard {
+
+inline constexpr const char* kAgreementPack = "Shared.eid";
+inline constexpr const char* kAgreementEntry = "License.txt";
+
+// The text of the entry. Raises Error with the text setup shows before it
+// ends ("... Setup aborted.") when the pack or the entry cannot be read.
+std::string ReadAgreementText(platform::FileSystem& files, const std::string& setupFolder);
+
+// The text split into lines at CR LF, CR or LF, as the memo holds them.
+std::vector<std::string> AgreementLines(const std::string& text);
+
+}  // namespace hx::wizard
