@@ -14,27 +14,6 @@ using namespace hx::uninstlog;
 using platform::RegistryAccess;
 using platform::RootKey;
 
-namespace {
-
-std::string rootName(RootKey root) {
-  switch (root) {
-    case RootKey::ClassesRoot: return "HKEY_CLASSES_ROOT";
-    case RootKey::CurrentUser: return "HKEY_CURRENT_USER";
-    case RootKey::LocalMachine: return "HKEY_LOCAL_MACHINE";
-    default: return "HKEY_USERS";
-  }
-}
-
-std::string keyText(RootKey root, const std::string& key) {
-  return rootName(root) + (key.empty() || key.front() != '\\' ? "\\" : "") + key;
-}
-
-std::string helpParameters(const std::string& commandFile) {
-  return "-u -q cmdfile=" + text::quoted(commandFile);
-}
-
-}  // namespace
-
 THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogFileName)
     : platform_(platform) {
   std::string bytes;
@@ -53,6 +32,7 @@ THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogF
       throw Error(std::string("Error - invalid uninstall log file: ") + "\r\n" + e.what());
     }
   }
+  ClassifyLines();
   OnProgress = nullptr;
 }
 
@@ -91,34 +71,21 @@ void THXUninstall::ParseFirstLine() {
   }
 }
 
-int THXUninstall::KindClass(char kind) {
-  switch (kind) {
-    case ukFile: return usFiles;
-    case ukHelp: return usHelpFiles;
-    case ukFolder: return usFolders;
-    case ukValueChangedHKLM: case ukValueChangedHKCU: case ukValueChangedHKCR:
-    case ukValueExtendedHKLM: case ukValueExtendedHKCU: case ukValueExtendedHKCR:
-      return usRegistryValues;
-    case ukKeyCreatedHKLM: case ukKeyCreatedHKCU: case ukKeyCreatedHKCR:
-      return usRegistryKeys;
-    default: return 5;
-  }
-}
-
 void THXUninstall::ClassifyLines() {
-  for (auto& lines : StepLines) {
-    lines.clear();
-    lines.reserve(Lines_.size());
-  }
+  for (auto& actions : StepActions) actions.clear();
   for (std::size_t i = 0; i < Lines_.size(); ++i) {
     // An empty line records nothing; it must not keep the other entries
     // from being undone.
     if (Lines_[i].empty()) continue;
-    const std::string& line = Lines_[i];
-    LineKind = line[0] == ukEscaped && line.size() > 1 ? line[1] : line[0];
+    ParseLine(static_cast<int>(i));
     const int step = KindClass(LineKind);
-    if (step < kStepCount) StepLines[step].push_back(static_cast<int>(i));
+    if (step < kStepCount)
+      StepActions[step].push_back(
+          ActionFor(static_cast<TUninstallStep>(step), {LineKind, LineField1, LineField2, LineField3}));
   }
+  // Folders and keys go children first: setup recorded them after their parents.
+  std::reverse(StepActions[usFolders].begin(), StepActions[usFolders].end());
+  std::reverse(StepActions[usRegistryKeys].begin(), StepActions[usRegistryKeys].end());
 }
 
 // The gauge shows the share of the step's entries done so far; a step
@@ -129,16 +96,17 @@ void THXUninstall::ReportProgress(TUninstallStep Step, int done, int count) {
   OnProgress(percent, Step);
 }
 
-template <typename Body>
-void THXUninstall::forEachEntry(TUninstallStep step, const std::vector<int>& lines, bool lastFirst, Body body) {
-  const int count = static_cast<int>(lines.size());
+void THXUninstall::RunStep(TUninstallStep step) {
+  const auto& actions = StepActions[step];
+  const int count = static_cast<int>(actions.size());
+  // The registry steps work through one registry object each.
+  platform::RegistryAccess registry(platform_.registry);
   ReportProgress(step, 0, count);
   try {
+    const std::string self = step == usFiles ? text::upperAscii(platform_.system.programFile()) : "";
     for (int done = 0; done < count; ++done) {
-      const int index = lastFirst ? count - 1 - done : done;
       try {
-        ParseLine(lines[static_cast<std::size_t>(index)]);
-        body();
+        Execute(actions[static_cast<std::size_t>(done)], registry, self);
       } catch (...) {
         // Best effort: an entry that cannot be undone stays as it is.
       }
@@ -149,87 +117,37 @@ void THXUninstall::forEachEntry(TUninstallStep step, const std::vector<int>& lin
   ReportProgress(step, count, count);
 }
 
-void THXUninstall::UnregisterHelpFiles(std::vector<PlannedAction>* plan) {
-  forEachEntry(usHelpFiles, StepLines[usHelpFiles], false, [&] {
-    const std::string params = helpParameters(LineField2);
-    if (plan) {
-      plan->push_back({usHelpFiles, "run " + LineField1 + " " + params});
-      return;
-    }
-    platform_.shell.open(LineField1, params, "", platform::ShowWindow::Hidden);
-  });
-}
-
-void THXUninstall::DeleteFiles(std::vector<PlannedAction>* plan) {
-  const std::string self = text::upperAscii(platform_.system.programFile());
-  forEachEntry(usFiles, StepLines[usFiles], false, [&] {
-    if (plan) {
-      plan->push_back({usFiles, "delete file " + LineField1});
-      return;
-    }
-    platform_.files.deleteFile(LineField1);
-    // A file in use (a package loaded by a running IDE) goes at the next
-    // restart. Not the uninstaller itself: the batch file removes it, and a
-    // pending deletion would hit a new installation into the same folder.
-    if (platform_.files.fileExists(LineField1) && text::upperAscii(LineField1) != self)
-      platform_.files.deleteFileAtReboot(LineField1);
-  });
-}
-
-void THXUninstall::DeleteFolders(std::vector<PlannedAction>* plan) {
-  forEachEntry(usFolders, StepLines[usFolders], true, [&] {
-    if (plan) {
-      plan->push_back({usFolders, "remove folder " + LineField1 + " if empty"});
-      return;
-    }
-    platform_.files.removeFolder(LineField1);
-  });
-}
-
-void THXUninstall::RestoreRegistryValues(std::vector<PlannedAction>* plan) {
-  RegistryAccess reg(platform_.registry);
-  forEachEntry(usRegistryValues, StepLines[usRegistryValues], false, [&] {
-    bool restore = true;
-    RootKey root = RootKey::LocalMachine;
-    switch (LineKind) {
-      case ukValueChangedHKCR: root = RootKey::ClassesRoot; break;
-      case ukValueChangedHKCU: root = RootKey::CurrentUser; break;
-      case ukValueChangedHKLM: root = RootKey::LocalMachine; break;
-      case ukValueExtendedHKCR: root = RootKey::ClassesRoot; restore = false; break;
-      case ukValueExtendedHKCU: root = RootKey::CurrentUser; restore = false; break;
-      default: root = RootKey::LocalMachine; restore = false; break;
-    }
-    if (plan) {
-      const std::string where = keyText(root, LineField1) + " value \"" + LineField2 + "\"";
-      plan->push_back({usRegistryValues, restore ? "set " + where + " back to \"" + LineField3 + "\""
-                                                 : "cut \"" + LineField3 + "\" out of " + where});
-      return;
-    }
-    reg.setRootKey(root);
-    if (!reg.openKey(LineField1, false)) return;
-    if (restore) {
-      reg.writeString(LineField2, LineField3);
-    } else {
-      const std::string now = reg.readString(LineField2);
-      reg.writeString(LineField2, text::removeAll(now, LineField3));
-    }
-    reg.closeKey();
-  });
-}
-
-void THXUninstall::DeleteRegistryKeys(std::vector<PlannedAction>* plan) {
-  RegistryAccess reg(platform_.registry);
-  forEachEntry(usRegistryKeys, StepLines[usRegistryKeys], true, [&] {
-    RootKey root = LineKind == ukKeyCreatedHKCR   ? RootKey::ClassesRoot
-                   : LineKind == ukKeyCreatedHKCU ? RootKey::CurrentUser
-                                                  : RootKey::LocalMachine;
-    if (plan) {
-      plan->push_back({usRegistryKeys, "delete key " + keyText(root, LineField1) + " with all below it"});
-      return;
-    }
-    reg.setRootKey(root);
-    reg.deleteKey(LineField1);
-  });
+void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, const std::string& self) {
+  switch (action.kind) {
+    case UndoAction::Kind::RunHelpTool:
+      platform_.shell.open(action.path, HelpUnregisterParameters(action.text), "", platform::ShowWindow::Hidden);
+      break;
+    case UndoAction::Kind::DeleteFile:
+      platform_.files.deleteFile(action.path);
+      // A file in use (a package loaded by a running IDE) goes at the next
+      // restart. Not the uninstaller itself: the batch file removes it, and a
+      // pending deletion would hit a new installation into the same folder.
+      if (platform_.files.fileExists(action.path) && text::upperAscii(action.path) != self)
+        platform_.files.deleteFileAtReboot(action.path);
+      break;
+    case UndoAction::Kind::RemoveFolder:
+      platform_.files.removeFolder(action.path);
+      break;
+    case UndoAction::Kind::RestoreValue:
+    case UndoAction::Kind::CutFromValue:
+      registry.setRootKey(action.root);
+      if (!registry.openKey(action.path, false)) return;
+      if (action.kind == UndoAction::Kind::RestoreValue)
+        registry.writeString(action.name, action.text);
+      else
+        registry.writeString(action.name, text::removeAll(registry.readString(action.name), action.text));
+      registry.closeKey();
+      break;
+    case UndoAction::Kind::DeleteKey:
+      registry.setRootKey(action.root);
+      registry.deleteKey(action.path);
+      break;
+  }
 }
 
 void THXUninstall::WriteBatchFile() {
@@ -241,26 +159,16 @@ void THXUninstall::WriteBatchFile() {
 }
 
 void THXUninstall::Run() {
-  ClassifyLines();
-  UnregisterHelpFiles();
-  DeleteFiles();
-  DeleteFolders();
-  RestoreRegistryValues();
-  DeleteRegistryKeys();
+  // Help first, while the tool still finds its command file; files before
+  // their folders; values before the keys that may hold them.
+  for (int step = 0; step < kStepCount; ++step) RunStep(static_cast<TUninstallStep>(step));
   WriteBatchFile();
 }
 
-std::vector<PlannedAction> THXUninstall::Plan() {
+std::vector<PlannedAction> THXUninstall::Plan() const {
   std::vector<PlannedAction> plan;
-  const auto progress = std::move(OnProgress);
-  OnProgress = nullptr;
-  ClassifyLines();
-  UnregisterHelpFiles(&plan);
-  DeleteFiles(&plan);
-  DeleteFolders(&plan);
-  RestoreRegistryValues(&plan);
-  DeleteRegistryKeys(&plan);
-  OnProgress = progress;
+  for (int step = 0; step < kStepCount; ++step)
+    for (const auto& action : StepActions[step]) plan.push_back({static_cast<TUninstallStep>(step), Describe(action)});
   return plan;
 }
 

@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "uninstall/undo_action.h"
 
 namespace hx::uninstall {
-
-enum TUninstallStep : int {
-  usHelpFiles = 0,
-  usFiles = 1,
-  usFolders = 2,
-  usRegistryValues = 3,
-  usRegistryKeys = 4,
-};
-inline constexpr int kStepCount = 5;
 
 using TUninstallProgressEvent = std::function<void(int Percent, TUninstallStep Step)>;
 
@@ -33,12 +25,12 @@ class THXUninstall {
   // Loads and checks the log; raises on failure.
   THXUninstall(platform::Platform& platform, const std::string& LogFileName);
 
-  // Undoes the entries, then writes the batch file. Raises only when the
-  // entries cannot be classified; single entries fail silently.
+  // Carries out the undo actions step by step, then writes the batch file.
+  // Single actions fail silently.
   void Run();
 
   // What Run would do, in its order, without touching anything.
-  std::vector<PlannedAction> Plan();
+  std::vector<PlannedAction> Plan() const;
 
   const std::string& ProductTitle() const { return ProductTitle_; }
   const std::string& ProductCaption() const { return ProductCaption_; }
@@ -51,20 +43,12 @@ class THXUninstall {
  private:
   void ParseLine(int LineNum);
   void ParseFirstLine();
+  // Builds the undo actions of every step from the entries, once.
   void ClassifyLines();
-  static int KindClass(char kind);
   void ReportProgress(TUninstallStep Step, int done, int count);
-
-  // Each step runs its entries; with `plan` set it only describes them.
-  void UnregisterHelpFiles(std::vector<PlannedAction>* plan = nullptr);
-  void DeleteFiles(std::vector<PlannedAction>* plan = nullptr);
-  void DeleteFolders(std::vector<PlannedAction>* plan = nullptr);
-  void RestoreRegistryValues(std::vector<PlannedAction>* plan = nullptr);
-  void DeleteRegistryKeys(std::vector<PlannedAction>* plan = nullptr);
+  void RunStep(TUninstallStep step);
+  void Execute(const UndoAction& action, platform::RegistryAccess& registry, const std::string& self);
   void WriteBatchFile();
-
-  template <typename Body>
-  void forEachEntry(TUninstallStep step, const std::vector<int>& lines, bool lastFirst, Body body);
 
   platform::Platform& platform_;
   std::vector<std::string> Lines_;
@@ -74,7 +58,8 @@ class THXUninstall {
   char LineKind = ' ';
   std::string LogFolder_;
   bool RemoveLogFolder_ = false;
-  std::vector<int> StepLines[kStepCount];
+  // In the order Run takes them: folders and keys last entry first.
+  std::vector<UndoAction> StepActions[kStepCount];
 };
 
 }  // namespace hx::uninstall

@@ -1,0 +1,89 @@
+#include "uninstall/undo_action.h"
+
+#include "uninstlog/uUninstallConst.h"
+#include "util/text.h"
+
+namespace hx::uninstall {
+
+using namespace hx::uninstlog;
+using platform::RootKey;
+
+namespace {
+
+std::string rootName(RootKey root) {
+  switch (root) {
+    case RootKey::ClassesRoot: return "HKEY_CLASSES_ROOT";
+    case RootKey::CurrentUser: return "HKEY_CURRENT_USER";
+    case RootKey::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    default: return "HKEY_USERS";
+  }
+}
+
+std::string keyText(RootKey root, const std::string& key) {
+  return rootName(root) + (key.empty() || key.front() != '\\' ? "\\" : "") + key;
+}
+
+UndoAction valueAction(const LogLine& entry) {
+  UndoAction action{UndoAction::Kind::RestoreValue, RootKey::LocalMachine, entry.field1, entry.field2, entry.field3};
+  switch (entry.kind) {
+    case ukValueChangedHKCR: action.root = RootKey::ClassesRoot; break;
+    case ukValueChangedHKCU: action.root = RootKey::CurrentUser; break;
+    case ukValueChangedHKLM: action.root = RootKey::LocalMachine; break;
+    case ukValueExtendedHKCR: action.root = RootKey::ClassesRoot; action.kind = UndoAction::Kind::CutFromValue; break;
+    case ukValueExtendedHKCU: action.root = RootKey::CurrentUser; action.kind = UndoAction::Kind::CutFromValue; break;
+    default: action.root = RootKey::LocalMachine; action.kind = UndoAction::Kind::CutFromValue; break;
+  }
+  return action;
+}
+
+}  // namespace
+
+int KindClass(char kind) {
+  switch (kind) {
+    case ukFile: return usFiles;
+    case ukHelp: return usHelpFiles;
+    case ukFolder: return usFolders;
+    case ukValueChangedHKLM: case ukValueChangedHKCU: case ukValueChangedHKCR:
+    case ukValueExtendedHKLM: case ukValueExtendedHKCU: case ukValueExtendedHKCR:
+      return usRegistryValues;
+    case ukKeyCreatedHKLM: case ukKeyCreatedHKCU: case ukKeyCreatedHKCR:
+      return usRegistryKeys;
+    default: return kStepCount;
+  }
+}
+
+UndoAction ActionFor(TUninstallStep step, const LogLine& entry) {
+  using Kind = UndoAction::Kind;
+  switch (step) {
+    case usHelpFiles: return {Kind::RunHelpTool, RootKey::LocalMachine, entry.field1, "", entry.field2};
+    case usFiles: return {Kind::DeleteFile, RootKey::LocalMachine, entry.field1, {}, {}};
+    case usFolders: return {Kind::RemoveFolder, RootKey::LocalMachine, entry.field1, {}, {}};
+    case usRegistryValues: return valueAction(entry);
+    case usRegistryKeys:
+    default: {
+      const RootKey root = entry.kind == ukKeyCreatedHKCR   ? RootKey::ClassesRoot
+                           : entry.kind == ukKeyCreatedHKCU ? RootKey::CurrentUser
+                                                            : RootKey::LocalMachine;
+      return {Kind::DeleteKey, root, entry.field1, {}, {}};
+    }
+  }
+}
+
+std::string HelpUnregisterParameters(const std::string& commandFile) {
+  return "-u -q cmdfile=" + text::quoted(commandFile);
+}
+
+std::string Describe(const UndoAction& action) {
+  const auto where = [&] { return keyText(action.root, action.path) + " value \"" + action.name + "\""; };
+  switch (action.kind) {
+    case UndoAction::Kind::RunHelpTool: return "run " + action.path + " " + HelpUnregisterParameters(action.text);
+    case UndoAction::Kind::DeleteFile: return "delete file " + action.path;
+    case UndoAction::Kind::RemoveFolder: return "remove folder " + action.path + " if empty";
+    case UndoAction::Kind::RestoreValue: return "set " + where() + " back to \"" + action.text + "\"";
+    case UndoAction::Kind::CutFromValue: return "cut \"" + action.text + "\" out of " + where();
+    case UndoAction::Kind::DeleteKey: return "delete key " + keyText(action.root, action.path) + " with all below it";
+  }
+  return {};
+}
+
+}  // namespace hx::uninstall

@@ -1,0 +1,50 @@
+// One undo action of the uninstaller, made from one log entry: what the
+// real run carries out and what the dry run describes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "uninstlog/log_line.h"
+
+namespace hx::uninstall {
+
+enum TUninstallStep : int {
+  usHelpFiles = 0,
+  usFiles = 1,
+  usFolders = 2,
+  usRegistryValues = 3,
+  usRegistryKeys = 4,
+};
+inline constexpr int kStepCount = 5;
+
+struct UndoAction {
+  enum class Kind {
+    RunHelpTool,   // path: the tool, text: its command file
+    DeleteFile,    // path
+    RemoveFolder,  // path, only when empty
+    RestoreValue,  // root, path: key, name, text: the old text
+    CutFromValue,  // root, path: key, name, text: what setup added
+    DeleteKey,     // root, path: key, with everything below it
+  };
+  Kind kind;
+  platform::RootKey root = platform::RootKey::LocalMachine;
+  std::string path;
+  std::string name;
+  std::string text;
+};
+
+// The step a line kind belongs to; kStepCount for kinds no step undoes.
+int KindClass(char kind);
+
+// The action for a parsed entry of the given step.
+UndoAction ActionFor(TUninstallStep step, const uninstlog::LogLine& entry);
+
+// The parameters that unregister the help named by a command file.
+std::string HelpUnregisterParameters(const std::string& commandFile);
+
+// One line saying what the action does, for the dry run.
+std::string Describe(const UndoAction& action);
+
+}  // namespace hx::uninstall
