@@ -4,6 +4,7 @@
 #include "setup/check_setup_files.h"
 #include "setup/environment_list.h"
 #include "setup/settings_reader.h"
+#include "setup/startup.h"
 
 namespace hx::setupkit {
 namespace {
@@ -57,6 +58,9 @@ int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolde
   setup::LoadSettings(platform.files, setupFolder, state);
   setup::EnvironmentList list;
   try {
+    // setup refuses to start without these, before it reads any setting
+    const std::string missing = setup::CheckRequiredFiles(platform.files, setupFolder + "setup.exe");
+    if (!missing.empty()) throw Error(missing);
     setup::CheckSetupFiles(platform.files, setupFolder, state);
     list = setup::BuildEnvironmentList(platform.registry, state);
     printProducts(state, list, out);

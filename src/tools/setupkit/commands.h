@@ -15,7 +15,9 @@ struct Command {
 };
 
 // Each command file contributes its commands here.
-std::vector<Command> setupCommands();  // check, log
+std::vector<Command> setupCommands();  // check, log, build
 std::vector<Command> packCommands();   // pack, list, verify, extract
+
+int buildCommand(const std::vector<std::string>& args);
 
 }  // namespace hx::setupkit

@@ -72,6 +72,7 @@ std::vector<Command> setupCommands() {
   return {
       {"check", "check a setup folder as setup reads it", check},
       {"log", "list what uninstalling from an uninstall.log would do", log},
+      {"build", "build a setup folder from a product tree", buildCommand},
   };
 }
 

@@ -84,7 +84,11 @@ TEST(CheckSetupFolder, GivesTheFirstMessageSetupWouldStopWith) {
     return names;
   };
   const Row rows[] = {
-      {"missing readme", kIni, {"history.txt"}, "Readme.txt not found. Setup aborted.\n"},
+      // setup's start-up looks for its required files before any setting
+      {"missing readme", kIni, {"history.txt", "Shared.eid", "Source.eid", "Halvex.bmp", "D7.eid"},
+       "File C:\\Setup\\Readme.txt does not exist.\n"},
+      {"missing agreement pack", kIni, {"readme.txt", "history.txt", "Source.eid", "Halvex.bmp", "D7.eid"},
+       "File C:\\Setup\\Shared.eid does not exist.\n"},
       {"no pack for any environment", kIni, base,
        "Not all setup files are unpacked. Setup aborted. Please try to run \"install.exe \\x\".\n"},
       {"no product name", "[Main]\r\nSharedPack=Shared.eid\r\nSourcePack=Source.eid\r\nLogoFile=Halvex.bmp\r\n"
@@ -108,7 +112,7 @@ TEST(CheckSetupFolder, ListsEachProductOfASet) {
       "[Main]\r\nProductName=Suite\r\nLogoFile=Halvex.bmp\r\n"
       "[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=2\r\n"
       "[Product1]\r\nSetupFile=one.ini\r\n[Product2]\r\nSetupFile=two.ini\r\n",
-      {"readme.txt", "Halvex.bmp", "S.eid", "Src.eid", "one7.eid", "two5.eid"});
+      {"readme.txt", "history.txt", "Halvex.bmp", "Shared.eid", "S.eid", "Src.eid", "one7.eid", "two5.eid"});
   check.fake.files.addFile("C:\\Setup\\one.ini",
                            "[Main]\r\nProductName=One\r\nSharedPack=S.eid\r\nSourcePack=Src.eid\r\n[D7]\r\nComLibPack=one7.eid\r\n");
   check.fake.files.addFile("C:\\Setup\\two.ini",
