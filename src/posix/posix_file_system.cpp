@@ -368,6 +368,23 @@ std::vector<std::string> PosixFileSystem::findFiles(const std::string& mask) {
   return names;
 }
 
+std::vector<platform::FolderEntry> PosixFileSystem::listFolder(const std::string& folder) {
+  using platform::EntryKind;
+  const std::string hostFolder = folder.empty() ? std::string(".") : resolve(folder);
+  std::vector<platform::FolderEntry> entries;
+  for (const auto& host : listDirectory(hostFolder)) {
+    const std::string full = hostFolder + (hostFolder.back() == '/' ? "" : "/") + host;
+    struct stat own {}, target {};
+    if (::lstat(full.c_str(), &own) != 0) continue;  // gone since the listing
+    EntryKind kind = EntryKind::File;
+    if (S_ISDIR(own.st_mode)) kind = EntryKind::Folder;
+    else if (S_ISLNK(own.st_mode) && ::stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+      kind = EntryKind::FolderLink;
+    entries.push_back({nameFromHost(host, hostFolder), kind});
+  }
+  return entries;
+}
+
 std::string PosixFileSystem::currentFolder() {
   std::vector<char> buffer(4096);
   while (!::getcwd(buffer.data(), buffer.size())) {

@@ -120,6 +120,24 @@ std::vector<std::string> Win32FileSystem::findFiles(const std::string& mask) {
   return names;
 }
 
+std::vector<platform::FolderEntry> Win32FileSystem::listFolder(const std::string& folder) {
+  using platform::EntryKind;
+  std::vector<platform::FolderEntry> entries;
+  WIN32_FIND_DATAA data;
+  FindHandle h(FindFirstFileA((text::withTrailingBackslash(folder) + "*").c_str(), &data));
+  if (!h.valid()) return entries;
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    const DWORD a = data.dwFileAttributes;
+    const EntryKind kind = !(a & FILE_ATTRIBUTE_DIRECTORY)      ? EntryKind::File
+                           : (a & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::FolderLink
+                                                                : EntryKind::Folder;
+    entries.push_back({name, kind});
+  } while (FindNextFileA(h.get(), &data));
+  return entries;
+}
+
 std::string Win32FileSystem::currentFolder() {
   char buffer[MAX_PATH * 2];
   const DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);

@@ -12,6 +12,10 @@ FileSystemSubject fakeFileSystemSubject() {
             std::string dir = "C:\\contract\\case" + std::to_string(++n) + "\\";
             fs.createFolderPath(dir);
             return dir;
+          },
+          [](const std::string& link, const std::string&) {
+            fs.addFolderLink(link);
+            return true;
           }};
 }
 

@@ -134,6 +134,31 @@ TEST_P(FileSystemContract, FindsFilesByWildcardMask) {
   EXPECT_EQ(fs->findFiles(dir + "?.dcp"), std::vector<std::string>{"c.dcp"});
 }
 
+TEST_P(FileSystemContract, ListsEntriesWithTheirKind) {
+  using platform::EntryKind;
+  using platform::FolderEntry;
+  fs->writeAll(dir + "Unit.PAS", "");
+  fs->createFolderPath(dir + "Sub.bpr\\Deeper");
+  fs->writeAll(dir + "Sub.bpr\\inner.bpr", "");
+  auto entries = fs->listFolder(dir);
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  EXPECT_EQ(entries, (std::vector<FolderEntry>{{"Sub.bpr", EntryKind::Folder}, {"Unit.PAS", EntryKind::File}}));
+  EXPECT_EQ(fs->listFolder(dir + "sub.BPR\\"), (std::vector<FolderEntry>{{"Deeper", EntryKind::Folder},
+                                                                       {"inner.bpr", EntryKind::File}}));
+  EXPECT_TRUE(fs->listFolder(dir + "Sub.bpr\\Deeper").empty());
+  EXPECT_TRUE(fs->listFolder(dir + "Missing").empty());
+  EXPECT_TRUE(fs->listFolder(dir + "Unit.PAS").empty());
+}
+
+TEST_P(FileSystemContract, ListsAFolderLinkAsALink) {
+  fs->createFolderPath(dir + "Real");
+  if (!GetParam().makeFolderLink(dir + "Loop", dir + "Real")) GTEST_SKIP() << "no folder links here";
+  auto entries = fs->listFolder(dir);
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  EXPECT_EQ(entries, (std::vector<platform::FolderEntry>{{"Loop", platform::EntryKind::FolderLink},
+                                                         {"Real", platform::EntryKind::Folder}}));
+}
+
 TEST_P(FileSystemContract, CurrentFolderFollowsSetCurrentFolder) {
   const std::string before = fs->currentFolder();
   fs->createFolderPath(dir + "Here");

@@ -16,6 +16,9 @@ struct FileSystemSubject {
   std::string name;
   std::function<platform::FileSystem&()> fs;
   std::function<std::string()> scratch;  // a new empty folder, trailing backslash
+  // Makes `link` a link to the folder `target`; false when the platform
+  // cannot make one here.
+  std::function<bool(const std::string& link, const std::string& target)> makeFolderLink;
 };
 
 struct RegistrySubject {

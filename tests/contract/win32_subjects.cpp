@@ -25,6 +25,9 @@ std::vector<FileSystemSubject> fileSystemSubjects() {
              std::string dir = scratchRoot() + "case" + std::to_string(++n) + "\\";
              fs.createFolderPath(dir);
              return dir;
+           },
+           [](const std::string& link, const std::string& target) {
+             return CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
            }}};
 }
 

@@ -20,6 +20,7 @@ struct FakeFileSystem::OpenState {
 struct FakeFileSystem::Node {
   std::string spelling;
   bool folder = false;
+  bool link = false;  // a folder that is a link; what lies below it is its own
   bool readOnly = false;
   std::string bytes;
   std::vector<std::weak_ptr<OpenState>> opens;
@@ -277,6 +278,20 @@ std::vector<std::string> FakeFileSystem::findFiles(const std::string& mask) {
   return names;
 }
 
+std::vector<platform::FolderEntry> FakeFileSystem::listFolder(const std::string& folder) {
+  using platform::EntryKind;
+  std::vector<platform::FolderEntry> entries;
+  if (faults.hit("listFolder", folder) || !folderExists(folder)) return entries;
+  const std::string prefix = text::withTrailingBackslash(key(folder));
+  for (auto& [k, node] : nodes_) {
+    if (k.size() <= prefix.size() || k.compare(0, prefix.size(), prefix) != 0) continue;
+    if (k.find('\\', prefix.size()) != std::string::npos) continue;
+    const EntryKind kind = !node->folder ? EntryKind::File : node->link ? EntryKind::FolderLink : EntryKind::Folder;
+    entries.push_back({text::namePart(node->spelling), kind});
+  }
+  return entries;
+}
+
 std::string FakeFileSystem::currentFolder() { return current_; }
 
 bool FakeFileSystem::setCurrentFolder(const std::string& path) {
@@ -301,6 +316,11 @@ void FakeFileSystem::addFile(const std::string& path, const std::string& bytes) 
   createFolderPath(text::folderPart(path));
   auto file = open(path, OpenMode::Create, Share::Exclusive);
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
+}
+
+void FakeFileSystem::addFolderLink(const std::string& path) {
+  createFolderPath(path);
+  find(path)->link = true;
 }
 
 std::string FakeFileSystem::contents(const std::string& path) {

@@ -27,6 +27,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode,
                                        platform::Share share) override;
   std::vector<std::string> findFiles(const std::string& mask) override;
+  std::vector<platform::FolderEntry> listFolder(const std::string& folder) override;
   std::string currentFolder() override;
   bool setCurrentFolder(const std::string& path) override;
   bool isReadOnly(const std::string& path) override;
@@ -36,6 +37,8 @@ class FakeFileSystem : public platform::FileSystem {
   void addDrive(char letter);
   void addFile(const std::string& path, const std::string& bytes = "");  // creates parents
   void addFolder(const std::string& path) { createFolderPath(path); }
+  // A folder that lists as a link; it is created with its parents.
+  void addFolderLink(const std::string& path);
   std::string contents(const std::string& path);
   // Every path, files and folders, with the spelling they were created with.
   std::vector<std::string> allPaths() const;

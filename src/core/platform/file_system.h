@@ -12,6 +12,17 @@ namespace hx::platform {
 enum class OpenMode { Read, ReadWrite, Create };       // Create replaces an existing file
 enum class Share { Exclusive, DenyWrite, DenyNone };
 
+// A folder that is a link (a junction or a symbolic link to a folder) is told
+// apart from a real one, so that a walk below a folder need not follow it
+// into a loop.
+enum class EntryKind { File, Folder, FolderLink };
+
+struct FolderEntry {
+  std::string name;
+  EntryKind kind;
+  bool operator==(const FolderEntry&) const = default;
+};
+
 // An open file; closed when destroyed. Failures raise PlatformError.
 class File {
  public:
@@ -52,6 +63,9 @@ class FileSystem {
   // Names (without folder) of the files and folders matching a wildcard mask
   // such as "C:\\Dir\\*.bpl"; "." and ".." are never listed.
   virtual std::vector<std::string> findFiles(const std::string& mask) = 0;
+  // Every entry of the folder with its kind, "." and ".." left out; empty
+  // when the folder cannot be listed.
+  virtual std::vector<FolderEntry> listFolder(const std::string& folder) = 0;
 
   virtual std::string currentFolder() = 0;
   virtual bool setCurrentFolder(const std::string& path) = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -145,6 +146,21 @@ TEST_F(PosixFileSystemTest, FilesFoldersAndReadOnly) {
   } catch (const platform::PlatformError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + folder + "\\missing.txt\". No such file or directory");
   }
+}
+
+TEST_F(PosixFileSystemTest, ListsEntriesWithTheirKindAndTellsFolderLinks) {
+  using platform::EntryKind;
+  using platform::FolderEntry;
+  writeHostFile(temp.path() / "Real" / "p.bpr", "");
+  fs::create_directory_symlink(temp.path() / "Real", temp.path() / "Loop");
+  fs::create_symlink(temp.path() / "Real" / "p.bpr", temp.path() / "file-link.bpr");
+  auto entries = files.listFolder(win(temp.path()));
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  EXPECT_EQ(entries, (std::vector<FolderEntry>{{"Loop", EntryKind::FolderLink},
+                                               {"Real", EntryKind::Folder},
+                                               {"file-link.bpr", EntryKind::File}}));
+  EXPECT_EQ(files.listFolder(win(temp.path()) + "\\REAL"), (std::vector<FolderEntry>{{"p.bpr", EntryKind::File}}));
+  EXPECT_TRUE(files.listFolder(win(temp.path()) + "\\Missing").empty());
 }
 
 TEST_F(PosixFileSystemTest, HostFolderPacksAndUnpacksByteForByte) {
