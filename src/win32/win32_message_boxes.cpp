@@ -3,6 +3,24 @@
 #include "windows_api.h"
 
 namespace hx::win32 {
+namespace {
+
+// The system's boxes have no Yes / Cancel pair: an OK / Cancel box whose OK
+// button is relabelled while the box is being created.
+HHOOK yesCancelHook = nullptr;
+
+LRESULT CALLBACK relabelOk(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    SetDlgItemTextA(box, IDOK, "&Yes");
+    UnhookWindowsHookEx(yesCancelHook);
+    yesCancelHook = nullptr;
+    return 0;
+  }
+  return CallNextHookEx(yesCancelHook, code, wParam, lParam);
+}
+
+}  // namespace
 
 platform::Answer Win32MessageBoxes::show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
   UINT flags = MB_TASKMODAL;
@@ -12,17 +30,28 @@ platform::Answer Win32MessageBoxes::show(platform::BoxKind kind, const std::stri
     case platform::BoxKind::Warning: flags |= MB_ICONWARNING; caption = "Warning"; break;
     case platform::BoxKind::Information: flags |= MB_ICONINFORMATION; break;
     case platform::BoxKind::Confirmation: flags |= MB_ICONQUESTION; caption = "Confirm"; break;
+    case platform::BoxKind::Plain: break;
   }
   switch (buttons) {
     case platform::Buttons::Ok: flags |= MB_OK; break;
     case platform::Buttons::OkCancel: flags |= MB_OKCANCEL; break;
     case platform::Buttons::YesNo: flags |= MB_YESNO; break;
     case platform::Buttons::YesNoCancel: flags |= MB_YESNOCANCEL; break;
+    case platform::Buttons::YesCancel:
+      flags |= MB_OKCANCEL;
+      yesCancelHook = SetWindowsHookExA(WH_CBT, relabelOk, nullptr, GetCurrentThreadId());
+      break;
   }
-  switch (MessageBoxA(GetActiveWindow(), text.c_str(), caption, flags)) {
+  const int pressed = MessageBoxA(GetActiveWindow(), text.c_str(), caption, flags);
+  if (yesCancelHook) {
+    UnhookWindowsHookEx(yesCancelHook);
+    yesCancelHook = nullptr;
+  }
+  switch (pressed) {
     case IDYES: return platform::Answer::Yes;
     case IDNO: return platform::Answer::No;
     case IDCANCEL: return platform::Answer::Cancel;
+    case IDOK: return buttons == platform::Buttons::YesCancel ? platform::Answer::Yes : platform::Answer::Ok;
     default: return platform::Answer::Ok;
   }
 }

@@ -23,7 +23,8 @@ class FakeMessageBoxes : public platform::MessageBoxes {
       answers.pop_front();
       return a;
     }
-    return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoCancel
+    return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoCancel ||
+                   buttons == platform::Buttons::YesCancel
                ? platform::Answer::Yes
                : platform::Answer::Ok;
   }

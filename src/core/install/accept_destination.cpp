@@ -1,9 +1,225 @@
 #include "install/accept_destination.h"
 
-namespace hx::install {
+#include <cctype>
 
-bool AcceptDestination(InstallContext&) { return false; }
-void RegisterProduct(InstallContext&, bool) {}
-void RegisterFileAssociation(InstallContext&, const setup::TSetupSettings&) {}
+#include "build_settings.h"
+#include "install/install_driver.h"
+#include "platform/error.h"
+#include "uninstlog/uMakeUninstallLog.h"
+#include "util/text.h"
+
+namespace hx::install {
+namespace {
+
+using platform::Answer;
+using platform::BoxKind;
+using platform::Buttons;
+using platform::RootKey;
+
+constexpr const char* kUninstallKeyPrefix = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  return text::equalsNoCase(text::withTrailingBackslash(a), text::withTrailingBackslash(b));
+}
+
+// Registry writes of one confirmation, remembered so that it can be taken back.
+class RecordingRegistry {
+ public:
+  RecordingRegistry(InstallContext& context, ConfirmedDestination& journal, RootKey root)
+      : context_(context), journal_(journal), registry_(context.platform.registry, root) {}
+
+  bool openKey(const std::string& key) {
+    const bool existed = registry_.keyExists(key);
+    const std::string absolute = registry_.resolve(key);
+    if (!context_.state.UninstallLog->OpenKey(&registry_, key, true)) return false;
+    if (!existed) journal_.keys.push_back({registry_.rootKey(), absolute});
+    return true;
+  }
+  void write(const std::string& name, const std::string& value) {
+    ConfirmedDestination::Value before{registry_.rootKey(), registry_.currentPath(), name,
+                                       registry_.valueExists(name), registry_.readString(name)};
+    context_.state.UninstallLog->WriteStringValue(&registry_, true, name, value, "");
+    journal_.values.push_back(std::move(before));
+  }
+  void closeKey() { registry_.closeKey(); }
+
+ private:
+  InstallContext& context_;
+  ConfirmedDestination& journal_;
+  platform::RegistryAccess registry_;
+};
+
+// Best effort: a piece that cannot be taken back must not keep the user on
+// the page; what stays is then at worst what a single confirmation leaves.
+template <class F>
+void quietly(F&& action) {
+  try {
+    action();
+  } catch (const std::exception&) {
+  }
+}
+
+// Takes back the registration, the copied files and the log of the last
+// confirmation: a log that was there before it is cut back to its length.
+void TakeBackConfirmation(InstallContext& context) {
+  auto& files = context.platform.files;
+  auto& registry = context.platform.registry;
+  if (!context.confirmed) {
+    if (context.state.UninstallLog) {
+      context.state.UninstallLog->DeleteOnDestroy = true;
+      context.state.UninstallLog.reset();
+    }
+    return;
+  }
+  const ConfirmedDestination previous = std::move(*context.confirmed);
+  context.confirmed.reset();
+  for (auto it = previous.values.rbegin(); it != previous.values.rend(); ++it) {
+    quietly([&] {
+      if (it->existed)
+        registry.writeString(it->root, it->key, it->name, it->oldText);
+      else
+        registry.deleteValue(it->root, it->key, it->name);
+    });
+  }
+  for (auto it = previous.keys.rbegin(); it != previous.keys.rend(); ++it)
+    quietly([&] { registry.deleteKeyTree(it->root, it->path); });
+
+  if (context.state.UninstallLog) {
+    context.state.UninstallLog->DeleteOnDestroy = previous.earlierLogLength < 0;
+    context.state.UninstallLog.reset();
+  }
+  if (previous.earlierLogLength >= 0) {
+    quietly([&] {
+      const std::string bytes = files.readAll(previous.logFile);
+      if (static_cast<std::int64_t>(bytes.size()) > previous.earlierLogLength)
+        files.writeAll(previous.logFile, bytes.substr(0, static_cast<std::size_t>(previous.earlierLogLength)));
+    });
+  }
+  for (auto it = previous.files.rbegin(); it != previous.files.rend(); ++it)
+    quietly([&] { files.deleteFile(*it); });
+}
+
+std::int64_t existingLength(platform::FileSystem& files, const std::string& path) {
+  if (!files.fileExists(path)) return -1;
+  return files.open(path, platform::OpenMode::Read, platform::Share::DenyNone)->size();
+}
+
+}  // namespace
+
+std::string CannotCreateDirectory(const std::string& path) { return "Cannot create directory \"" + path + "\""; }
+
+bool IsFullPath(const std::string& path) {
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\')
+    return true;
+  if (path.size() < 5 || path[0] != '\\' || path[1] != '\\') return false;
+  const auto serverEnd = path.find('\\', 2);
+  if (serverEnd == std::string::npos || serverEnd == 2) return false;
+  const auto shareEnd = path.find('\\', serverEnd + 1);
+  return (shareEnd == std::string::npos ? path.size() : shareEnd) > serverEnd + 1;
+}
+
+bool AcceptDestination(InstallContext& context) {
+  auto& files = context.platform.files;
+  auto& boxes = context.platform.boxes;
+  context.state.DestDir = context.choices.destination;
+  const std::string& dest = context.state.DestDir;
+  if (!IsFullPath(dest)) {
+    boxes.show(BoxKind::Information, kNotFullPath, Buttons::Ok);
+    return false;
+  }
+  bool created = false;
+  if (!files.folderExists(dest)) {
+    if (boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) != Answer::Yes) return false;
+    try {
+      if (!files.createFolderPath(dest)) {
+        boxes.show(BoxKind::Information, CannotCreateDirectory(dest), Buttons::Ok);
+        return false;
+      }
+    } catch (const std::exception&) {
+      boxes.show(BoxKind::Plain, kCreateFolderRaised, Buttons::Ok);
+      return false;
+    }
+    created = true;
+  }
+  RegisterProduct(context, created);
+  return true;
+}
+
+void RegisterProduct(InstallContext& context, bool created) {
+  auto& files = context.platform.files;
+  const std::string dest = context.state.DestDir;
+  std::string abandoned;  // a folder setup made for the last confirmation and no longer wants
+  if (context.confirmed && context.confirmed->created) {
+    // Confirming the folder setup made a moment ago: it is still setup's own.
+    if (sameFolder(context.confirmed->folder, dest))
+      created = true;
+    else
+      abandoned = context.confirmed->folder;
+  }
+  TakeBackConfirmation(context);
+  if (!abandoned.empty()) quietly([&] { files.removeFolder(abandoned); });
+
+  const auto& run = context.runSettings();
+  ConfirmedDestination journal;
+  journal.folder = dest;
+  journal.created = created;
+  journal.logFile = text::withTrailingBackslash(dest) + "uninstall.log";
+  journal.earlierLogLength = existingLength(files, journal.logFile);
+  context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
+      context.platform, dest, run.ProductName, run.ProductVersion, created, context.writeTrace);
+  context.confirmed = journal;
+  ConfirmedDestination& record = *context.confirmed;
+  auto* log = context.state.UninstallLog.get();
+
+  // The Add/Remove Programs entry must never name an uninstaller that is not
+  // there, whatever stops setup later.
+  const std::string folder = text::withTrailingBackslash(dest);
+  bool iconCopied = false;
+  for (const char* name : {"uninstall.exe", "uninstall.ico"}) {
+    const std::string source = context.setupFolder + name;
+    if (!files.fileExists(source)) continue;
+    if (!uninstlog::HXCopyFile(files, log, source, folder + name, false)) continue;
+    record.files.push_back(folder + name);
+    if (std::string(name) == "uninstall.ico") iconCopied = true;
+  }
+
+  RecordingRegistry user(context, record, RootKey::CurrentUser);
+  if (user.openKey("SOFTWARE\\" + run.CompanyName + "\\" + run.ProductName)) {
+    user.write("InstallDir", dest);
+    user.write("Version", run.ProductVersion);
+    user.write("InstallationDate", context.platform.system.localDateTimeText());
+    user.closeKey();
+  }
+  RecordingRegistry machine(context, record, RootKey::LocalMachine);
+  if (machine.openKey(kUninstallKeyPrefix + run.ProductName)) {
+    machine.write("DisplayIcon", folder + (iconCopied ? "uninstall.ico" : "uninstall.exe"));
+    machine.write("DisplayName", run.ProductName);
+    machine.write("DisplayVersion", run.ProductVersion);
+    machine.write("Publisher", kPublisher);
+    // Unquoted, a path with blanks lets Windows start C:\Program.exe instead.
+    machine.write("UninstallString", "\"" + folder + "uninstall.exe\"");
+    machine.write("URLInfoAbout", build::kVendorUrl);
+    machine.write("URLUpdateInfo", build::kVendorUrl);
+    machine.closeKey();
+  }
+}
+
+void RegisterFileAssociation(InstallContext& context, const setup::TSetupSettings& product) {
+  // Either empty would write the default value of HKEY_CLASSES_ROOT itself.
+  if (product.FileExt.empty() || product.FileTypeRegStr.empty()) return;
+  auto* log = context.state.UninstallLog.get();
+  if (!log) throw Error("Log file does not exist - RegisterFileAssociation");
+  const std::string folder = ProductFolder(context, product);
+  platform::RegistryAccess registry(context.platform.registry, RootKey::ClassesRoot);
+  const std::string type = "\\" + product.FileTypeRegStr;
+  if (!log->OpenKey(&registry, "\\" + product.FileExt, true)) return;
+  log->WriteStringValue(&registry, true, "", product.FileTypeRegStr, "");
+  if (!log->OpenKey(&registry, type, true)) return;
+  log->WriteStringValue(&registry, true, "", product.FileTypeTitle, "");
+  if (log->OpenKey(&registry, type + "\\DefaultIcon", true))
+    log->WriteStringValue(&registry, true, "", folder + "\\" + product.DefaultIcon, "");
+  if (log->OpenKey(&registry, type + "\\Shell\\Open\\Command", true))
+    log->WriteStringValue(&registry, true, "", "\"" + folder + "\\" + product.OpenCommand, "");
+}
 
 }  // namespace hx::install

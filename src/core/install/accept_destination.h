@@ -1,20 +1,40 @@
 // Leaving the destination page: the folder (created when the user agrees),
-// the uninstall log in it, the product's keys and Add/Remove Programs entry;
-// and the optional file association of a product.
+// the uninstall log in it, the uninstaller beside it, the product's keys and
+// Add/Remove Programs entry; and the optional file association of a product.
 #pragma once
+
+#include <string>
 
 #include "install/install_context.h"
 #include "setup/setup_settings.h"
 
 namespace hx::install {
 
+inline constexpr const char* kPublisher = "Halvex Software";
+inline constexpr const char* kCreateFolderQuestion =
+    "The directory does not exists. Do you want Setup to create it for you?";
+inline constexpr const char* kCreateFolderRaised = "Error while creating directory.";
+inline constexpr const char* kNotFullPath =
+    "Please enter the full path of the destination folder, beginning with a drive letter and a backslash "
+    "(for example C:\\Components) or with a network share (\\\\server\\share).";
+
+// "Cannot create directory \"<path>\"".
+std::string CannotCreateDirectory(const std::string& path);
+
+// A drive letter and backslash, or \\server\share: a path that means the
+// same folder to setup and to the uninstaller in another folder.
+bool IsFullPath(const std::string& path);
+
 // Takes the destination from the choices into DestDir. False keeps the wizard
-// on the page (the user declined, or the folder could not be made; the box
-// has been shown).
+// on the page (not a full path, the user declined, or the folder could not be
+// made; the box has been shown). Errors of the log writer and the registry
+// propagate.
 bool AcceptDestination(InstallContext& context);
-// The part after the folder exists: a new log writer in DestDir, then the
-// product's registration. `created`: setup made the folder.
+// The part after the folder exists: takes back an earlier confirmation, a new
+// log writer in DestDir, the uninstaller copied beside it, then the product's
+// registration. `created`: setup made the folder.
 void RegisterProduct(InstallContext& context, bool created);
+// Nothing when the product names no extension or no file type.
 void RegisterFileAssociation(InstallContext& context, const setup::TSetupSettings& product);
 
 }  // namespace hx::install

@@ -16,7 +16,8 @@ struct FinishChoices {
   std::uintptr_t owner = 0;  // the window that owns the editor windows
 };
 
-// Every product of the run that was installed, in order.
+// Every product of the run that was installed, in order. Stops when help
+// registration ends setup (the error box has been shown).
 void FinishSetup(TFormProgress& progress, const FinishChoices& choices);
 void FinishProduct(TFormProgress& progress, const setup::TSetupSettings& product, const FinishChoices& choices);
 

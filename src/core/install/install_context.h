@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "install/confirmed_destination.h"
 #include "platform/platform.h"
 #include "setup/setup_settings.h"
 #include "setup/setup_state.h"
@@ -30,6 +32,9 @@ struct InstallContext {
   std::string setupFolder;   // the folder setup runs from, with a trailing backslash
   InstallChoices choices;
   setup::TSetupSettings Settings;  // a copy of the product being installed
+  // The last confirmation of the destination page, taken back when the page
+  // is confirmed again.
+  std::optional<ConfirmedDestination> confirmed;
 
   void trace(const std::string& text) const {
     if (writeTrace) writeTrace(text);

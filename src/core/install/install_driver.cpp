@@ -1,11 +1,155 @@
 #include "install/install_driver.h"
 
+#include "install/accept_destination.h"
+#include "install/fatal_error.h"
+#include "install/help_registration.h"
+#include "install/ide_registry_settings.h"
+#include "install/pack_placement.h"
+#include "install/project_files.h"
+#include "pack/unpack_archive.h"
+#include "util/text.h"
+
 namespace hx::install {
+namespace {
+
+// Raised between steps once the user has confirmed Cancel.
+class StepsCancelled : public hx::Error {
+ public:
+  StepsCancelled() : hx::Error("Installation cancelled") {}
+};
+
+bool productChecked(const InstallContext& context, int element) {
+  const auto& checked = context.choices.productsChecked;
+  const auto position = static_cast<std::size_t>(element - 1);
+  return position < checked.size() && checked[position];
+}
+
+}  // namespace
+
+std::string ProductFolder(const InstallContext& context, const setup::TSetupSettings& product) {
+  if (!context.state.SetupSettings.at(0).MultipleProducts) return context.state.DestDir;
+  return text::withTrailingBackslash(context.choices.destination) +
+         text::namePart(text::withoutTrailingBackslash(product.DefaultDir));
+}
 
 TFormProgress::TFormProgress(InstallContext& context, ProgressView& view) : context_(context), view_(view) {}
-void TFormProgress::RunInstallation() {}
-void TFormProgress::CancelBtnClick() {}
-bool TFormProgress::FormClose() { return true; }
-void TFormProgress::InstallHelpForSelectedIDEs(const setup::TSetupSettings&) {}
+
+void TFormProgress::RunInstallation() {
+  auto& run = context_.runSettings();
+  InstallStatus = 1;
+  endRequested_ = false;
+  cancelRequested_ = false;
+  view_.ShowProgress();
+  try {
+    if (run.MultipleProducts) {
+      run.ProductsToInstall = 0;
+      for (int j = 1; j <= run.ProductCount; ++j)
+        if (productChecked(context_, j)) ++run.ProductsToInstall;
+      int ordinal = 0;
+      for (int j = 1; j <= run.ProductCount; ++j) {
+        if (!productChecked(context_, j)) continue;
+        context_.Settings = context_.state.SetupSettings.at(j);
+        context_.state.DestDir = ProductFolder(context_, context_.Settings);
+        InstallProduct(ordinal++);
+      }
+    } else {
+      run.ProductsToInstall = 1;
+      context_.Settings = run;
+      InstallProduct(0);
+    }
+    context_.state.DestDir = context_.choices.destination;
+    // The set's own documents beside its products; its history is theirs.
+    if (run.MultipleProducts) CopyProductDocuments(context_, true, true, false);
+    InstallStatus = 1;
+    FormClose();
+  } catch (const StepsCancelled&) {
+    InstallStatus = 0;
+    endRequested_ = true;
+    view_.CloseProgress();
+  } catch (const pack::EUnpackCancelled&) {
+    InstallStatus = 0;
+    endRequested_ = true;
+    view_.CloseProgress();
+  } catch (const std::exception& e) {
+    // Whatever step failed, setup ends with the message and a complete log.
+    view_.CloseProgress();
+    Fatal(e.what());
+  }
+}
+
+void TFormProgress::InstallProduct(int ordinal) {
+  auto& dest = context_.state.DestDir;
+  if (!context_.state.UninstallLog) throw Error("Log file does not exist");
+  if (!context_.state.UninstallLog->CreateFolder(dest)) throw FatalError(CannotCreateDirectory(dest));
+  StopIfCancelled();
+
+  UnpackHooks hooks;
+  hooks.progress = [this](int percent) { view_.SetProgress(percent); };
+  hooks.cancelRequested = [this] { return cancelRequested_; };
+  try {
+    UnpackProductPacks(context_, hooks, ordinal, context_.runSettings().ProductsToInstall);
+  } catch (const FatalError&) {
+    throw;
+  } catch (const pack::EUnpackCancelled&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw FatalError(e.what() + std::string(kPossiblyCorrupted));
+  }
+  StopIfCancelled();
+
+  if (context_.choices.installIntoIDE) InstallIntoIDEs();
+  CopyProductDocuments(context_, true, true, true);
+  StopIfCancelled();
+  FixDemoProjects(context_);
+  FixAllProjects(context_);
+  StopIfCancelled();
+}
+
+void TFormProgress::InstallIntoIDEs() {
+  const auto& run = context_.runSettings();
+  for (int row = 0; row < setup::kIDECount; ++row) {
+    if (!run.TargetIDEs[row].Selected) continue;
+    IDERegistrySettings(context_, row);
+    CopyLibraryFiles(context_, row);
+    StopIfCancelled();
+  }
+}
+
+void TFormProgress::StopIfCancelled() const {
+  if (cancelRequested_) throw StepsCancelled();
+}
+
+void TFormProgress::Fatal(const std::string& message) {
+  InstallStatus = -1;
+  endRequested_ = true;
+  context_.platform.boxes.show(platform::BoxKind::Error, message, platform::Buttons::Ok);
+}
+
+void TFormProgress::CancelBtnClick() {
+  if (cancelRequested_) return;
+  const auto answer =
+      context_.platform.boxes.show(platform::BoxKind::Confirmation, kExitSetupQuestion, platform::Buttons::YesNo);
+  if (answer == platform::Answer::Yes)
+    cancelRequested_ = true;
+  else
+    InstallStatus = 2;
+}
+
+bool TFormProgress::FormClose() {
+  if (InstallStatus == 2) {
+    InstallStatus = 1;
+    return false;
+  }
+  view_.CloseProgress();
+  return true;
+}
+
+void TFormProgress::InstallHelpForSelectedIDEs(const setup::TSetupSettings& product) {
+  try {
+    install::InstallHelpForSelectedIDEs(context_, product);
+  } catch (const std::exception& e) {
+    Fatal(e.what());
+  }
+}
 
 }  // namespace hx::install

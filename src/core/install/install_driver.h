@@ -40,14 +40,34 @@ class TFormProgress {
   void InstallHelpForSelectedIDEs(const setup::TSetupSettings& product);
 
   bool EndRequested() const { return endRequested_; }
+  bool CancelRequested() const { return cancelRequested_; }
   InstallContext& Context() { return context_; }
 
+  // 1 running or ended normally; 2 a cancel was declined (until the next
+  // close request); -1 a fatal error; 0 the user confirmed Cancel.
   int InstallStatus = 1;
 
  private:
+  void InstallProduct(int ordinal);
+  void InstallIntoIDEs();
+  void StopIfCancelled() const;
+  void Fatal(const std::string& message);
+
   InstallContext& context_;
   ProgressView& view_;
   bool endRequested_ = false;
+  bool cancelRequested_ = false;
 };
+
+// The text of the confirmation that Cancel asks (the wizard's too).
+inline constexpr const char* kExitSetupQuestion =
+    "Setup is not complete. If you quit now, the program will not be installed.\r"
+    "You may run the Setup program again next time to complete the installation.\r"
+    "Exit Setup?";
+inline constexpr const char* kPossiblyCorrupted = ". Possibly data file is missed or corrupted.";
+
+// The folder a product of the run is installed into: in a set, a subfolder of
+// the chosen folder named after the last part of its DefaultDir.
+std::string ProductFolder(const InstallContext& context, const setup::TSetupSettings& product);
 
 }  // namespace hx::install

@@ -5,8 +5,9 @@
 
 namespace hx::platform {
 
-enum class BoxKind { Error, Warning, Information, Confirmation };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// Plain: no icon.
+enum class BoxKind { Error, Warning, Information, Confirmation, Plain };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class MessageBoxes {

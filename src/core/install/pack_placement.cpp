@@ -1,0 +1,166 @@
+#include "install/pack_placement.h"
+
+#include <array>
+
+#include "install/fatal_error.h"
+#include "pack/unpack_archive.h"
+#include "uninstlog/uMakeUninstallLog.h"
+#include "util/text.h"
+
+namespace hx::install {
+namespace {
+
+// The Delphi and C++Builder products from 2006 on carry C++Builder; the
+// last Delphi-only releases do not.
+constexpr std::array<const char*, 17> kCppProducts = {
+    "Highlander",  "Delphi 2006", "Delphi 2007", "Delphi 2009", "Delphi 2010",   "Delphi XE",
+    "Delphi XE2",  "Delphi XE3",  "Delphi XE4",  "Delphi XE5",  "Delphi XE6",    "Delphi XE7",
+    "Delphi XE8",  "Delphi RS10", "Delphi RS10.1", "Delphi RS10.2", "Delphi RS10.3"};
+
+// The row of the catalogue from "Delphi and C++ Builder 2009 for Win32" on.
+constexpr int kFirstRowWithLibFolderCopies = 10;
+
+std::string under(const std::string& folder, const std::string& name) {
+  return text::withoutTrailingBackslash(folder) + "\\" + name;
+}
+
+uninstlog::THXMakeUninstallLog& logOf(InstallContext& context) {
+  if (!context.state.UninstallLog) throw Error("Log file does not exist");
+  return *context.state.UninstallLog;
+}
+
+void createOrAbort(InstallContext& context, const std::string& folder) {
+  if (!logOf(context).CreateFolder(folder)) throw UnableToCreate(folder);
+}
+
+void unpack(InstallContext& context, const UnpackHooks& hooks, const std::string& pack, const std::string& dest,
+            int number, int total) {
+  const pack::UnpackServices services{context.platform.files, context.platform.system,
+                                     context.state.UninstallLog.get(), build::kPackPassphrase,
+                                     hooks.cancelRequested};
+  pack::UnpackArchive(services, context.setupFolder + pack, dest, hooks.progress, number, total, true);
+}
+
+// Copies an optional document; the copy can only raise without a log writer.
+void copyDocument(InstallContext& context, const std::string& name, const char* missing) {
+  const std::string source = context.setupFolder + name;
+  if (!context.platform.files.fileExists(source)) return;
+  try {
+    uninstlog::HXCopyFile(context.platform.files, context.state.UninstallLog.get(), source,
+                          under(context.state.DestDir, name), false);
+  } catch (const Error&) {
+    throw FatalError(missing);
+  }
+}
+
+}  // namespace
+
+bool HasCppPersonality(const std::string& borlandProductStr) {
+  if (borlandProductStr.find("C++ Builder") != std::string::npos) return true;
+  for (const char* product : kCppProducts)
+    if (borlandProductStr == product) return true;
+  return false;
+}
+
+std::string LibDir(const InstallContext& context, int row) {
+  return under(under(context.state.DestDir, context.Settings.LibFolder),
+               context.state.SetupSettings.at(0).TargetIDEs.at(row).IDEName);
+}
+
+void UnpackProductPacks(InstallContext& context, const UnpackHooks& hooks, int ordinal, int count) {
+  const auto& product = context.Settings;
+  const auto& run = context.runSettings();
+  const int packs = 2 + context.choices.checkedEnvironments;
+  const int total = count * packs;
+  const int base = ordinal * packs;
+  const std::string& dest = context.state.DestDir;
+
+  unpack(context, hooks, product.SharedPack, dest, base + 1, total);
+
+  const std::string sourceFolder = under(dest, product.SourceFolder);
+  createOrAbort(context, sourceFolder);
+  unpack(context, hooks, product.SourcePack, sourceFolder, base + 2, total);
+
+  if (product.NoLibFiles) return;
+  createOrAbort(context, under(dest, product.LibFolder));
+
+  int number = base + 2;
+  for (int row = 0; row < setup::kIDECount; ++row) {
+    if (!run.TargetIDEs[row].Selected) continue;
+    ++number;  // also for an environment skipped below: the bar keeps its spans
+    const auto& ide = product.TargetIDEs[row];
+    if (!ide.HasStdMULibPack && !ide.HasComLibPack) {
+      context.platform.boxes.show(platform::BoxKind::Warning,
+                                  product.ProductName + " does not have " + run.TargetIDEs[row].IDEName + " version",
+                                  platform::Buttons::Ok);
+      continue;
+    }
+    const std::string libDir = LibDir(context, row);
+    createOrAbort(context, libDir);
+    unpack(context, hooks, ide.HasStdMULibPack ? ide.StdMULibPack : ide.ComLibPack, libDir, number, total);
+  }
+}
+
+void CopyLibraryFiles(InstallContext& context, int row) {
+  auto& files = context.platform.files;
+  const auto& ide = context.Settings.TargetIDEs.at(row);
+  const auto& runIde = context.runSettings().TargetIDEs.at(row);
+  const std::string libDir = LibDir(context, row);
+
+  const std::string package = ide.RunTimePackageFileName;
+  const std::string source = under(libDir, package);
+  if (!package.empty() && files.fileExists(source)) {
+    const std::string target = text::withTrailingBackslash(context.platform.system.systemFolder()) + package;
+    bool copied = false;
+    try {
+      copied = uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source, target, false);
+    } catch (const Error&) {
+    }
+    if (!copied) throw FatalError("Cannot copy file " + package + ". Setup aborted.");
+  }
+
+  const std::string& root = runIde.RootDir;
+  if (root.empty()) return;
+  if (row >= kFirstRowWithLibFolderCopies) {
+    CopyFilesByMask(context, libDir + "\\*.dcu", root + "\\Lib\\");
+    CopyFilesByMask(context, libDir + "\\*.dfm", root + "\\Lib\\");
+  }
+  if (context.Settings.CopyHppFiles && HasCppPersonality(runIde.BorlandProductStr)) {
+    CopyFilesByMask(context, libDir + "\\*.hpp", root + "\\Include\\");
+    CopyFilesByMask(context, libDir + "\\*.lib", root + "\\Lib\\");
+  }
+}
+
+void CopyFilesByMask(InstallContext& context, const std::string& mask, const std::string& targetFolder) {
+  auto& files = context.platform.files;
+  const std::string folder = text::folderPart(mask);
+  for (const auto& name : files.findFiles(mask))
+    uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), folder + name, targetFolder + name, false);
+}
+
+void CopyProductDocuments(InstallContext& context, bool readme, bool license, bool history) {
+  auto& files = context.platform.files;
+  const std::string& dest = context.state.DestDir;
+  if (readme) copyDocument(context, "readme.txt", "Readme.txt not found. Setup aborted.");
+  if (license) {
+    std::string text;
+    for (const auto& line : context.choices.agreementLines) text += line + "\r\n";
+    const std::string target = under(dest, "license.txt");
+    try {
+      files.writeAll(target, text);
+      logOf(context).AddFile(target);
+    } catch (const Error&) {
+      throw FatalError("Unable to copy license.txt. Setup aborted.");
+    }
+  }
+  if (history) copyDocument(context, "history.txt", "History.txt not found. Setup aborted.");
+  for (const auto& name : files.findFiles(context.setupFolder + "*.url"))
+    uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), context.setupFolder + name, under(dest, name),
+                          false);
+  const std::string uninstaller = context.setupFolder + "uninstall.exe";
+  if (files.fileExists(uninstaller))
+    uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), uninstaller,
+                          text::withTrailingBackslash(dest) + "uninstall.exe", false);
+}
+
+}  // namespace hx::install

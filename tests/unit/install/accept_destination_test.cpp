@@ -1,0 +1,243 @@
+// Leaving the destination page: the folder, the log, the uninstaller beside
+// it, the product's registration, confirming again; the file association.
+#include "install/accept_destination.h"
+
+#include <gtest/gtest.h>
+
+#include "install_machine.h"
+#include "platform/error.h"
+
+namespace hx::install::testing {
+namespace {
+
+using platform::Answer;
+using platform::BoxKind;
+using platform::Buttons;
+using platform::RootKey;
+
+constexpr const char* kProductKey = "SOFTWARE\\Halvex\\Halvex Grid";
+constexpr const char* kArpKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvex Grid";
+
+class AcceptDestinationTest : public ::testing::Test {
+ protected:
+  AcceptDestinationTest() {
+    PrepareFourEnvironments(machine);
+    BuildSingleProductFolder(machine);
+  }
+  std::string value(RootKey root, const std::string& key, const std::string& name) {
+    return machine.registry.readString(root, key, name).value_or("<missing>");
+  }
+  fakes::FakePlatform machine;
+};
+
+TEST_F(AcceptDestinationTest, CreatesTheFolderOnYesThenLogsCopiesTheUninstallerAndRegisters) {
+  Installation setup(machine);
+  setup.Prepare("C:\\Program Files\\Halvex Grid");
+  ASSERT_TRUE(setup.Accept());
+
+  ASSERT_EQ(machine.boxes.shown.size(), 1u);
+  EXPECT_EQ(machine.boxes.shown[0].kind, BoxKind::Confirmation);
+  EXPECT_EQ(machine.boxes.shown[0].text, "The directory does not exists. Do you want Setup to create it for you?");
+  EXPECT_EQ(machine.boxes.shown[0].buttons, Buttons::YesCancel);
+
+  const std::string dir = "C:\\Program Files\\Halvex Grid\\";
+  EXPECT_EQ(machine.files.contents(dir + "uninstall.exe"), "MZ uninstaller");
+  EXPECT_EQ(value(RootKey::CurrentUser, kProductKey, "InstallDir"), "C:\\Program Files\\Halvex Grid");
+  EXPECT_EQ(value(RootKey::CurrentUser, kProductKey, "Version"), "2.5");
+  EXPECT_EQ(value(RootKey::CurrentUser, kProductKey, "InstallationDate"), "12.12.2026 21:23:07");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "DisplayIcon"), dir + "uninstall.ico");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "DisplayName"), "Halvex Grid");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "DisplayVersion"), "2.5");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "Publisher"), "Halvex Software");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "UninstallString"),
+            "\"C:\\Program Files\\Halvex Grid\\uninstall.exe\"");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "URLInfoAbout"), "https://www.halvex.example");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "URLUpdateInfo"), "https://www.halvex.example");
+
+  setup.state.UninstallLog.reset();
+  const std::string log = machine.files.contents(dir + "uninstall.log");
+  EXPECT_EQ(log.substr(0, log.find("\r\n2\t")),
+            ";\tHalvex Grid\t2.5\t12.12.2026 21:23:07\r\n"
+            "D\tC:\\Program Files\\Halvex Grid\r\n"
+            "F\tC:\\Program Files\\Halvex Grid\\uninstall.exe\r\n"
+            "F\tC:\\Program Files\\Halvex Grid\\uninstall.ico");
+}
+
+TEST_F(AcceptDestinationTest, WithoutAnIconBesideSetupTheEntryShowsTheUninstallersIcon) {
+  machine.files.deleteFile(std::string(kSetupFolder) + "uninstall.ico");
+  machine.files.addFolder("C:\\Grid");
+  Installation setup(machine);
+  setup.Prepare("C:\\Grid\\");
+  ASSERT_TRUE(setup.Accept());
+  EXPECT_TRUE(machine.boxes.shown.empty());
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "DisplayIcon"), "C:\\Grid\\uninstall.exe");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "UninstallString"), "\"C:\\Grid\\uninstall.exe\"");
+  EXPECT_FALSE(machine.files.fileExists("C:\\Grid\\uninstall.ico"));
+}
+
+TEST_F(AcceptDestinationTest, RefusesWhatIsNotAFullPathAndCreatesNothing) {
+  const auto before = MachineState(machine);
+  for (const char* path : {"", "Halvex", "Program Files\\Halvex", "\\Halvex", "C:Halvex", "\\\\server", "\\\\server\\",
+                           "1:\\Halvex", ":\\x"}) {
+    SCOPED_TRACE(path);
+    machine.boxes.shown.clear();
+    Installation setup(machine);
+    setup.Prepare(path);
+    EXPECT_FALSE(setup.Accept());
+    ASSERT_EQ(machine.boxes.shown.size(), 1u);
+    EXPECT_EQ(machine.boxes.shown[0].kind, BoxKind::Information);
+    EXPECT_EQ(machine.boxes.shown[0].text, kNotFullPath);
+    EXPECT_FALSE(setup.state.UninstallLog);
+    EXPECT_EQ(MachineState(machine), before);
+  }
+}
+
+TEST(IsFullPath, DriveRootsAndSharesOnly) {
+  const struct {
+    const char* path;
+    bool full;
+  } rows[] = {{"C:\\", true},          {"c:\\Work\\Lib", true},   {"\\\\srv\\share", true},
+              {"\\\\srv\\share\\x", true}, {"\\\\srv\\\\x", false},   {"\\\\\\share", false},
+              {"C:", false},          {"C:x\\y", false},          {"x", false},
+              {"\\x", false},         {"", false}};
+  for (const auto& row : rows) EXPECT_EQ(IsFullPath(row.path), row.full) << row.path;
+}
+
+TEST_F(AcceptDestinationTest, CancelOnTheQuestionStaysAndCreatesNothing) {
+  const auto before = MachineState(machine);
+  machine.boxes.answers.push_back(Answer::Cancel);
+  Installation setup(machine);
+  setup.Prepare("C:\\New\\Grid");
+  EXPECT_FALSE(setup.Accept());
+  EXPECT_EQ(MachineState(machine), before);
+}
+
+TEST_F(AcceptDestinationTest, AFolderThatCannotBeMadeIsReported) {
+  machine.files.faults.failAlways("createFolder", "C:\\New");
+  Installation setup(machine);
+  setup.Prepare("C:\\New\\Grid");
+  EXPECT_FALSE(setup.Accept());
+  ASSERT_EQ(machine.boxes.shown.size(), 2u);
+  EXPECT_EQ(machine.boxes.shown[1].kind, BoxKind::Information);
+  EXPECT_EQ(machine.boxes.shown[1].text, "Cannot create directory \"C:\\New\\Grid\"");
+}
+
+// A file system whose folder creation raises instead of reporting.
+class RaisingFolders : public fakes::FakeFileSystem {
+ public:
+  bool createFolderPath(const std::string& path) override {
+    if (path.rfind("C:\\Raise", 0) == 0) throw hx::PlatformError("device not ready");
+    return FakeFileSystem::createFolderPath(path);
+  }
+};
+
+TEST(AcceptDestination, ACreationThatRaisesShowsThePlainMessage) {
+  RaisingFolders files;
+  fakes::FakeRegistry registry;
+  fakes::FakeShell shell;
+  fakes::FakeMessageBoxes boxes;
+  fakes::FakeSystem system;
+  platform::Platform p{files, registry, shell, boxes, system};
+  setup::SetupState state;
+  state.SetupSettings.resize(1);
+  InstallContext context{p, state, {}, kSetupFolder, {}, {}, {}};
+  context.choices.destination = "C:\\Raise\\Grid";
+  EXPECT_FALSE(AcceptDestination(context));
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1].kind, BoxKind::Plain);
+  EXPECT_EQ(boxes.shown[1].text, "Error while creating directory.");
+  EXPECT_FALSE(state.UninstallLog);
+}
+
+TEST_F(AcceptDestinationTest, ConfirmingAgainTakesTheFirstConfirmationBack) {
+  const auto before = MachineState(machine);
+  Installation setup(machine);
+  setup.Prepare("C:\\First\\Grid");
+  ASSERT_TRUE(setup.Accept());
+  setup.context.choices.destination = "C:\\Second\\Grid";
+  ASSERT_TRUE(setup.Accept());
+  EXPECT_FALSE(machine.files.folderExists("C:\\First\\Grid"));
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "UninstallString"), "\"C:\\Second\\Grid\\uninstall.exe\"");
+
+  setup.state.UninstallLog.reset();
+  const std::string log = machine.files.contents("C:\\Second\\Grid\\uninstall.log");
+  EXPECT_EQ(log.find("First"), std::string::npos) << log;
+  Uninstall(machine, "C:\\Second\\Grid\\uninstall.log");
+  auto after = MachineState(machine);
+  // Parents created on the way are left, as by every installation.
+  std::erase_if(after, [](const std::string& line) {
+    return line == "C:\\First\\" || line == "C:\\Second\\" || line == "HKCU\\SOFTWARE\\Halvex";
+  });
+  EXPECT_EQ(Difference(before, after), std::vector<std::string>{});
+}
+
+TEST_F(AcceptDestinationTest, ConfirmingTheSameNewFolderAgainKeepsItSetupsOwn) {
+  Installation setup(machine);
+  setup.Prepare("C:\\Grid");
+  ASSERT_TRUE(setup.Accept());
+  ASSERT_TRUE(setup.Accept());
+  setup.state.UninstallLog.reset();
+  const std::string log = machine.files.contents("C:\\Grid\\uninstall.log");
+  EXPECT_EQ(log.substr(0, log.find("\r\nF")), ";\tHalvex Grid\t2.5\t12.12.2026 21:23:07\r\nD\tC:\\Grid");
+  EXPECT_EQ(log.find(";", 1), std::string::npos) << "one header only: " << log;
+}
+
+TEST_F(AcceptDestinationTest, AnEarlierLogInTheFolderIsCutBackNotDeleted) {
+  const std::string earlier = ";\tHalvex Grid\t2.0\t01.01.2025 10:00:00\r\nF\tC:\\Libs\\Grid\\old.txt\r\n";
+  machine.files.addFile("C:\\Libs\\Grid\\uninstall.log", earlier);
+  machine.files.addFile("C:\\Libs\\Grid\\uninstall.exe", "MZ old uninstaller");
+  Installation setup(machine);
+  setup.Prepare("C:\\Libs\\Grid");
+  ASSERT_TRUE(setup.Accept());
+  setup.context.choices.destination = "C:\\Elsewhere";
+  machine.files.addFolder("C:\\Elsewhere");
+  ASSERT_TRUE(setup.Accept());
+  EXPECT_EQ(machine.files.contents("C:\\Libs\\Grid\\uninstall.log"), earlier);
+  EXPECT_TRUE(machine.files.folderExists("C:\\Libs\\Grid"));
+}
+
+TEST_F(AcceptDestinationTest, ReinstallingRecordsTheEarlierTextsAndUninstallGivesThemBack) {
+  machine.registry.openKey(RootKey::CurrentUser, kProductKey, true);
+  machine.registry.openKey(RootKey::LocalMachine, kArpKey, true);
+  machine.registry.writeString(RootKey::CurrentUser, kProductKey, "InstallDir", "C:\\Old");
+  machine.registry.writeString(RootKey::CurrentUser, kProductKey, "Version", "2.0");
+  machine.registry.writeString(RootKey::CurrentUser, kProductKey, "InstallationDate", "01.01.2025");
+  machine.registry.writeString(RootKey::LocalMachine, kArpKey, "DisplayName", "Halvex Grid");
+  const auto before = MachineState(machine);
+  Installation setup(machine);
+  setup.Prepare("C:\\Grid");
+  ASSERT_TRUE(setup.Accept());
+  setup.state.UninstallLog.reset();
+  Uninstall(machine, "C:\\Grid\\uninstall.log");
+  auto after = MachineState(machine);
+  // Values that did not exist before come back as absent once the
+  // uninstaller deletes them; until then they read empty.
+  std::erase_if(after, [&](const std::string& line) {
+    return std::find(before.begin(), before.end(), line) == before.end() && line.back() == '=';
+  });
+  EXPECT_EQ(Difference(before, after), std::vector<std::string>{});
+}
+
+TEST_F(AcceptDestinationTest, TheAssociationNeedsAnExtensionAndAFileType) {
+  Installation setup(machine);
+  setup.Prepare("C:\\Grid\\");
+  ASSERT_TRUE(setup.Accept());
+  auto product = setup.state.SetupSettings.at(0);
+  const auto before = machine.registry.dump();
+  for (auto blank : {&setup::TSetupSettings::FileExt, &setup::TSetupSettings::FileTypeRegStr}) {
+    auto p = product;
+    p.*blank = "";
+    RegisterFileAssociation(setup.context, p);
+    EXPECT_EQ(machine.registry.dump(), before);
+  }
+  RegisterFileAssociation(setup.context, product);
+  EXPECT_EQ(value(RootKey::ClassesRoot, ".hxG", ""), "Halvex.G");
+  EXPECT_EQ(value(RootKey::ClassesRoot, "Halvex.G", ""), "Halvex Grid file");
+  // The documented doubling after a destination entered with a backslash.
+  EXPECT_EQ(value(RootKey::ClassesRoot, "Halvex.G\\DefaultIcon", ""), "C:\\Grid\\\\doc.ico");
+  EXPECT_EQ(value(RootKey::ClassesRoot, "Halvex.G\\Shell\\Open\\Command", ""),
+            "\"C:\\Grid\\\\Viewer.exe\" \"%1\"");
+}
+
+}  // namespace
+}  // namespace hx::install::testing

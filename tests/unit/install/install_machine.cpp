@@ -1,0 +1,217 @@
+#include "install_machine.h"
+
+#include "pack/pack_writer.h"
+#include "setup/check_setup_files.h"
+#include "setup/settings_reader.h"
+#include "uninstall/uUninstall.h"
+#include "util/text.h"
+
+namespace hx::install::testing {
+namespace {
+
+using platform::RootKey;
+
+void put(fakes::FakeRegistry& r, RootKey root, const std::string& key, const std::string& name,
+         const std::string& value) {
+  r.openKey(root, key, true);
+  r.writeString(root, key, name, value);
+}
+
+pack::PackItem file(const std::string& path, const std::string& contents) {
+  return {text::namePart(path), text::folderPart(path), false, "", contents};
+}
+pack::PackItem folder(const std::string& path) {
+  return {text::namePart(path), text::folderPart(path), true, "", std::nullopt};
+}
+
+void writePackFile(fakes::FakePlatform& machine, const std::string& name, const std::vector<pack::PackItem>& items) {
+  pack::PackWriterOptions options;
+  options.seed = 7;
+  options.threads = 1;
+  pack::writePack(machine.files, kSetupFolder + name, items, options);
+}
+
+const char* kBpr =
+    "<?xml version='1.0' encoding='utf-8' ?>\r\n<PROJECT>\r\n"
+    "  <INCLUDEPATH value=\"$(BCB)\\include;$(BCB)\\include\\vcl\"/>\r\n"
+    "  <LIBPATH value=\"$(BCB)\\lib\"/>\r\n  <OPTIONS locale=1049 CodePage=1251/>\r\n</PROJECT>\r\n";
+
+// Settings and packs of one product: `prefix` starts its pack names, `cb6`
+// says whether it has a C++ Builder 6 pack.
+std::string buildProduct(fakes::FakePlatform& machine, const std::string& name, const std::string& prefix, bool cb6,
+                         bool association) {
+  std::string ini =
+      "[Internal]\r\nLibFolder=Lib\r\nSourceFolder=Source\r\nDemosFolder=Demos\r\nHelpFolder=Help\r\n"
+      "CopyHppFiles=1\r\n[Help]\r\nRefHelpFileName=" + prefix + "Ref\r\n"
+      "[IDERegistry]\r\nRemoveFromPalette=1\r\nPalettePage=Halvex\r\nComponentName=T" + prefix + "Old\r\n";
+  if (association)
+    ini += "[Association]\r\nAssociationEnabled=1\r\nFileExt=.hx" + prefix + "\r\nFileTypeRegStr=Halvex." + prefix +
+           "\r\nFileTypeTitle=" + name + " file\r\nDefaultIcon=doc.ico\r\nOpenCommand=Viewer.exe\" \"%1\"\r\n";
+  const struct {
+    const char* section;
+    const char* version;
+    bool std;
+  } libs[] = {{"D7", "70", true}, {"CB6", "60", false}, {"D11", "110", false}, {"D29", "290", false}};
+  for (const auto& lib : libs) {
+    if (std::string(lib.section) == "CB6" && !cb6) continue;
+    const std::string pack = prefix + lib.section + ".eid";
+    const std::string runtime = prefix + "Rt" + lib.version + ".bpl";
+    ini += std::string("[") + lib.section + "]\r\n" + (lib.std ? "StdMULibPack=" : "ComLibPack=") + pack +
+           "\r\nRunTimePackageFileName=" + runtime + "\r\nDesignTimePackageFileName=" + prefix + "Dcl" +
+           lib.version + ".bpl\r\n";
+    writePackFile(machine, pack,
+                  {file(runtime, "runtime " + pack), file(prefix + "Unit.dcu", "dcu " + pack),
+                   file(prefix + "Form.dfm", "dfm " + pack), file(prefix + "Unit.hpp", "hpp " + pack),
+                   file(prefix + "Unit.lib", "lib " + pack), folder("x64"), file("x64\\" + prefix + "Unit.dcu", "x64")});
+  }
+  writePackFile(machine, prefix + "Shared.eid",
+                {file("License.txt", "Agreement of " + name + "\r\n"), folder("Demos"),
+                 file("Demos\\Demo.bpr", kBpr), folder("Help"), file("Help\\" + prefix + "Ref.hlp", "hlp"),
+                 file("Help\\" + prefix + "Ref.cnt", "cnt"), file("Help\\" + prefix + "Ref.hxs", "hxs"),
+                 file("Help\\" + prefix + "Ref.ini", "ini"), file("Other\\Tool.bpr", kBpr)});
+  writePackFile(machine, prefix + "Source.eid",
+                {file(prefix + "Unit.pas", "unit"), folder("Sub"), file("Sub\\Extra.pas", "extra")});
+  return ini;
+}
+
+void requiredFiles(fakes::FakePlatform& machine) {
+  auto& f = machine.files;
+  f.addFile(std::string(kSetupFolder) + "Halvex.bmp", "BM");
+  f.addFile(std::string(kSetupFolder) + "readme.txt", "Read me\r\n");
+  f.addFile(std::string(kSetupFolder) + "history.txt", "History\r\n");
+  f.addFile(std::string(kSetupFolder) + "uninstall.exe", "MZ uninstaller");
+  f.addFile(std::string(kSetupFolder) + "uninstall.ico", "icon");
+  f.addFile(std::string(kSetupFolder) + "Halvex Home.url", "[InternetShortcut]\r\n");
+  f.addFile(std::string(kSetupFolder) + "Support.url", "[InternetShortcut]\r\n");
+  f.addFile(std::string(kSetupFolder) + "setup.exe", "MZ setup");
+}
+
+}  // namespace
+
+void PrepareFourEnvironments(fakes::FakePlatform& machine) {
+  auto& r = machine.registry;
+  auto& f = machine.files;
+  const auto HKCU = RootKey::CurrentUser;
+  const auto HKLM = RootKey::LocalMachine;
+  const auto HKCR = RootKey::ClassesRoot;
+  put(r, HKLM, "Software\\Borland\\Delphi\\7.0", "RootDir", std::string(kD7Root) + "\\");
+  put(r, HKLM, "Software\\Borland\\C++Builder\\6.0", "RootDir", kCB6Root);
+  put(r, HKLM, "Software\\Borland\\BDS\\5.0", "RootDir", kD2007Root);
+  put(r, HKLM, "Software\\Embarcadero\\BDS\\22.0", "RootDir", kRS12Root);
+  put(r, HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "C:\\Program Files");
+  r.openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", true);
+
+  put(r, HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "Search Path", "$(DELPHI)\\Lib;$(DELPHI)\\Bin");
+  put(r, HKCU, "Software\\Borland\\C++Builder\\6.0\\Library", "Search Path", "$(BCB)\\Lib");
+  put(r, HKCU, "Software\\Borland\\C++Builder\\6.0\\C++\\Paths", "SearchPath", "$(BCB)\\include");
+  put(r, HKCU, "Software\\Borland\\BDS\\5.0\\Library", "Search Path", "$(BDS)\\lib");
+  put(r, HKCU, "Software\\Borland\\BDS\\5.0\\Globals", "ForceEnvOptionsUpdate", "0");
+  put(r, HKCU, "Software\\Borland\\BDS\\5.0\\CppPaths", "IncludePath", "$(BDS)\\include");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Library\\Win32", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Library\\Win64", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\C++\\Paths", "IncludePath", "$(BDSINCLUDE)");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\C++\\Paths\\Win64", "IncludePath", "$(BDSINCLUDE)\\x64");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Known Packages", "$(BDS)\\bin\\dclstd290.bpl", "Standard");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Disabled Packages", "C:\\Old\\old.bpl", "Old");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Palette", "Standard", "TButton;TEdit;");
+  put(r, HKCR, ".txt", "", "txtfile");
+
+  f.addFolder("C:\\WINDOWS\\system32");
+  f.addFile("C:\\WINDOWS\\system32\\kernel32.dll", "MZ");
+  for (const auto& [root, help] : std::vector<std::pair<std::string, std::string>>{{kD7Root, "d7"},
+                                                                                  {kCB6Root, "bcb6"}}) {
+    for (const char* ext : {".ohi", ".ohc", ".ohl", ".cnt"})
+      f.addFile(root + "\\Help\\" + help + ext, ":Base " + help + "\r\n");
+    f.addFile(root + "\\Help\\" + help + ".gid", "cache");
+    f.addFolder(root + "\\Lib");
+    f.addFolder(root + "\\Include");
+  }
+  for (const std::string root : {kD2007Root, kRS12Root}) {
+    f.addFile(root + "\\Help\\Doc\\H2Reg.exe", "MZ h2reg");
+    f.addFile(root + "\\Lib\\rtl.dcu", "rtl");
+    f.addFolder(root + "\\Include");
+  }
+}
+
+void BuildSingleProductFolder(fakes::FakePlatform& machine) {
+  requiredFiles(machine);
+  const std::string product = buildProduct(machine, "Halvex Grid", "G", true, true);
+  machine.files.copyFile(std::string(kSetupFolder) + "GShared.eid", std::string(kSetupFolder) + "Shared.eid", false);
+  machine.files.addFile(std::string(kSetupFolder) + "setup.ini",
+                        "[Main]\r\nProductName=Halvex Grid\r\nProductVersion=2.5\r\nCompanyName=Halvex\r\n"
+                        "DefaultDir=Halvex Grid\r\nSharedPack=GShared.eid\r\nSourcePack=GSource.eid\r\n"
+                        "FinalMessage=Thank you\\nfor choosing Halvex Grid\r\n" +
+                            product);
+}
+
+void BuildTwoProductSet(fakes::FakePlatform& machine) {
+  requiredFiles(machine);
+  auto& f = machine.files;
+  f.addFile(std::string(kSetupFolder) + "charts.ini",
+            "[Main]\r\nProductName=Halvex Charts\r\nProductVersion=1.2\r\nCompanyName=Halvex\r\n"
+            "DefaultDir=Halvex\\Charts\r\nSharedPack=CShared.eid\r\nSourcePack=CSource.eid\r\n" +
+                buildProduct(machine, "Halvex Charts", "C", true, true));
+  f.addFile(std::string(kSetupFolder) + "editors.ini",
+            "[Main]\r\nProductName=Halvex Editors\r\nProductVersion=4.0\r\nCompanyName=Halvex\r\n"
+            "DefaultDir=Editors\r\nSharedPack=EShared.eid\r\nSourcePack=ESource.eid\r\n" +
+                buildProduct(machine, "Halvex Editors", "E", false, false));
+  f.copyFile(std::string(kSetupFolder) + "CShared.eid", std::string(kSetupFolder) + "Shared.eid", false);
+  f.addFile(std::string(kSetupFolder) + "setup.ini",
+            "[Main]\r\nProductName=Halvex Suite\r\nProductVersion=3.0\r\nCompanyName=Halvex\r\n"
+            "DefaultDir=Halvex Suite\r\nSharedPack=Shared.eid\r\nFinalMessage=Suite done\r\n"
+            "[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=2\r\n"
+            "[Product1]\r\nSetupFile=charts.ini\r\nDescription=Charts\r\n"
+            "[Product2]\r\nSetupFile=editors.ini\r\nDescription=Editors\r\n");
+}
+
+std::vector<std::string> MachineState(fakes::FakePlatform& machine) {
+  auto state = machine.registry.dump();
+  for (const auto& path : machine.files.allPaths())
+    state.push_back(machine.files.fileExists(path) ? path + " = " + machine.files.contents(path) : path + "\\");
+  return state;
+}
+
+std::vector<std::string> Difference(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  std::vector<std::string> out;
+  for (const auto& line : before)
+    if (std::find(after.begin(), after.end(), line) == after.end()) out.push_back("- " + line);
+  for (const auto& line : after)
+    if (std::find(before.begin(), before.end(), line) == before.end()) out.push_back("+ " + line);
+  return out;
+}
+
+Installation::Installation(fakes::FakePlatform& m)
+    : machine(m), context{m.platform, state, {}, kSetupFolder, {}, {}, {}}, progress(context, view) {}
+
+void Installation::Prepare(const std::string& destination, const std::vector<int>& rows) {
+  setup::LoadSettings(machine.files, kSetupFolder, state);
+  setup::CheckSetupFiles(machine.files, kSetupFolder, state);
+  environments = setup::BuildEnvironmentList(machine.registry, state);
+  if (!rows.empty())
+    for (auto& item : environments.items)
+      item.checked = std::find(rows.begin(), rows.end(), item.row) != rows.end();
+  setup::MarkSelectedIDEs(environments, state);
+  context.choices.destination = destination;
+  context.choices.checkedEnvironments = 0;
+  for (const auto& item : environments.items) context.choices.checkedEnvironments += item.checked ? 1 : 0;
+  const auto& run = state.SetupSettings.at(0);
+  context.choices.productsChecked.assign(run.MultipleProducts ? run.ProductCount : 0, true);
+  context.choices.agreementLines = {"Agreement line 1", "Agreement line 2"};
+}
+
+void Installation::All(const std::string& destination) {
+  Prepare(destination);
+  if (!Accept()) return;
+  Run();
+  if (progress.InstallStatus == 1) Finish();
+}
+
+void Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {
+  uninstall::THXUninstall engine(machine.platform, logFile);
+  engine.Run();
+  const std::string folder = text::withTrailingBackslash(engine.LogFolder());
+  for (const char* name : {"uninstall.exe", "uninstall.log", "uninstall.bat"}) machine.files.deleteFile(folder + name);
+  if (engine.RemoveLogFolder()) machine.files.removeFolder(text::withoutTrailingBackslash(folder));
+}
+
+}  // namespace hx::install::testing

@@ -1,0 +1,73 @@
+// A fake developer machine with four environments (Delphi 7, C++ Builder 6,
+// Delphi 2007, RAD Studio 12) and setup folders built with our own pack
+// writer, plus the steps the wizard takes, without its windows.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "install/accept_destination.h"
+#include "install/finish_steps.h"
+#include "install/install_driver.h"
+#include "setup/environment_list.h"
+
+namespace hx::install::testing {
+
+inline constexpr const char* kSetupFolder = "C:\\Setup\\";
+inline constexpr const char* kD7Root = "C:\\Borland\\Delphi7";
+inline constexpr const char* kCB6Root = "C:\\Borland\\CBuilder6";
+inline constexpr const char* kD2007Root = "C:\\CodeGear\\RAD Studio\\5.0";
+inline constexpr const char* kRS12Root = "C:\\Embarcadero\\Studio\\22.0";
+
+// Rows of the four environments in the catalogue.
+inline constexpr int kRowCB6 = 2, kRowD7 = 6, kRowD2007 = 9, kRowRS12 = 26;
+
+// The registry areas and folders the four environments leave.
+void PrepareFourEnvironments(fakes::FakePlatform& machine);
+
+// A single product (setup.ini is the product) or a set of two; every pack
+// holds a few files and folders, the shared pack the agreement.
+void BuildSingleProductFolder(fakes::FakePlatform& machine);
+void BuildTwoProductSet(fakes::FakePlatform& machine);
+
+// Every key, value, file (with contents) and folder of the machine.
+std::vector<std::string> MachineState(fakes::FakePlatform& machine);
+// "- line" for what is gone, "+ line" for what is new; empty when equal.
+std::vector<std::string> Difference(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
+class ConsoleView : public ProgressView {
+ public:
+  void ShowProgress() override { ++shows, percents.push_back(0); }
+  void CloseProgress() override { ++closes; }
+  void SetProgress(int percent) override { percents.push_back(percent); }
+  int shows = 0, closes = 0;
+  std::vector<int> percents;
+};
+
+// setup from the destination page on, as the wizard drives it.
+struct Installation {
+  explicit Installation(fakes::FakePlatform& machine);
+
+  // Reads the settings, builds and marks the environment list (the detected
+  // ones, or `rows` when given) and fills the choices.
+  void Prepare(const std::string& destination, const std::vector<int>& rows = {});
+  bool Accept() { return AcceptDestination(context); }
+  void Run() { progress.RunInstallation(); }
+  void Finish(bool help = true) { FinishSetup(progress, {false, false, help, 0}); }
+  // Everything: Prepare, Accept, Run, Finish.
+  void All(const std::string& destination);
+
+  fakes::FakePlatform& machine;
+  setup::SetupState state;
+  setup::EnvironmentList environments;
+  InstallContext context;
+  ConsoleView view;
+  TFormProgress progress;
+};
+
+// The uninstaller from the log, then what its batch file does.
+void Uninstall(fakes::FakePlatform& machine, const std::string& logFile);
+
+}  // namespace hx::install::testing
