@@ -39,6 +39,10 @@ std::vector<std::string> PlannedSetupFolder::findFiles(const std::string&) {
   throw PlatformError("The setup folder is not written yet: it cannot be listed.");
 }
 
+std::vector<platform::FolderEntry> PlannedSetupFolder::listFolder(const std::string&) {
+  throw PlatformError("The setup folder is not written yet: it cannot be listed.");
+}
+
 // Nothing changes the planned folder: it is only judged.
 bool PlannedSetupFolder::createFolderPath(const std::string&) { return false; }
 bool PlannedSetupFolder::removeFolder(const std::string&) { return false; }

@@ -29,6 +29,7 @@ class PlannedSetupFolder : public platform::FileSystem {
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode,
                                        platform::Share share) override;
   std::vector<std::string> findFiles(const std::string& mask) override;
+  std::vector<platform::FolderEntry> listFolder(const std::string& folder) override;
   std::string currentFolder() override;
   bool setCurrentFolder(const std::string& path) override;
   bool isReadOnly(const std::string& path) override;
