@@ -99,6 +99,24 @@ void TakeBackConfirmation(InstallContext& context) {
     quietly([&] { files.deleteFile(*it); });
 }
 
+// The folders of `path` that do not exist yet, outermost first.
+std::vector<std::string> missingFolders(platform::FileSystem& files, const std::string& path) {
+  std::vector<std::string> missing;
+  for (std::size_t i = 1; i <= path.size(); ++i) {
+    if (path[i - 1] != '\\' && i != path.size()) continue;
+    const std::string candidate = path.substr(0, i);
+    if (!files.folderExists(candidate)) missing.push_back(candidate);
+  }
+  return missing;
+}
+
+// A creation that failed half-way leaves nothing behind: the user stays on
+// the page and setup has recorded nothing yet.
+void removeFolders(platform::FileSystem& files, const std::vector<std::string>& folders) {
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+    quietly([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
+}
+
 std::int64_t existingLength(platform::FileSystem& files, const std::string& path) {
   if (!files.fileExists(path)) return -1;
   return files.open(path, platform::OpenMode::Read, platform::Share::DenyNone)->size();
@@ -130,12 +148,15 @@ bool AcceptDestination(InstallContext& context) {
   bool created = false;
   if (!files.folderExists(dest)) {
     if (boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) != Answer::Yes) return false;
+    const auto missing = missingFolders(files, dest);
     try {
       if (!files.createFolderPath(dest)) {
+        removeFolders(files, missing);
         boxes.show(BoxKind::Information, CannotCreateDirectory(dest), Buttons::Ok);
         return false;
       }
     } catch (const std::exception&) {
+      removeFolders(files, missing);
       boxes.show(BoxKind::Plain, kCreateFolderRaised, Buttons::Ok);
       return false;
     }
@@ -165,8 +186,22 @@ void RegisterProduct(InstallContext& context, bool created) {
   journal.created = created;
   journal.logFile = text::withTrailingBackslash(dest) + "uninstall.log";
   journal.earlierLogLength = existingLength(files, journal.logFile);
-  context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
-      context.platform, dest, run.ProductName, run.ProductVersion, created, context.writeTrace);
+  try {
+    context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
+        context.platform, dest, run.ProductName, run.ProductVersion, created, context.writeTrace);
+  } catch (...) {
+    // A log without its header would be refused by the uninstaller: leave
+    // none (or the earlier one as it was), and no folder made for it.
+    quietly([&] {
+      if (journal.earlierLogLength < 0)
+        files.deleteFile(journal.logFile);
+      else
+        files.writeAll(journal.logFile,
+                       files.readAll(journal.logFile).substr(0, static_cast<std::size_t>(journal.earlierLogLength)));
+    });
+    if (created) quietly([&] { files.removeFolder(dest); });
+    throw;
+  }
   context.confirmed = journal;
   ConfirmedDestination& record = *context.confirmed;
   auto* log = context.state.UninstallLog.get();

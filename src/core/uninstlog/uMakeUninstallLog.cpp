@@ -93,9 +93,12 @@ std::vector<std::string> THXMakeUninstallLog::MissingFolders(const std::string& 
 bool THXMakeUninstallLog::CreateFolder(const std::string& dir) {
   if (platform_.files.folderExists(dir)) return true;
   const auto missing = MissingFolders(dir);
-  if (!platform_.files.createFolderPath(dir)) return false;
-  for (const auto& folder : missing) WriteEntry(ukFolder, folder);
-  return true;
+  const bool made = platform_.files.createFolderPath(dir);
+  // Folders made before a deeper one failed are setup's too: the uninstaller
+  // must find them in the log.
+  for (const auto& folder : missing)
+    if (made || platform_.files.folderExists(folder)) WriteEntry(ukFolder, folder);
+  return made;
 }
 
 bool THXMakeUninstallLog::OpenKey(platform::RegistryAccess* registry, const std::string& key, bool canCreate) {

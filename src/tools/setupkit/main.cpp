@@ -11,6 +11,7 @@ namespace {
 std::vector<hx::setupkit::Command> allCommands() {
   auto commands = hx::setupkit::setupCommands();
   for (auto& c : hx::setupkit::packCommands()) commands.push_back(std::move(c));
+  for (auto& c : hx::setupkit::installCommands()) commands.push_back(std::move(c));
   return commands;
 }
 

@@ -146,10 +146,11 @@ TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns
   setup.state.UninstallLog.reset();
   const std::string log = machine.files.contents("C:\\Grid\\uninstall.log");
   for (const auto& path : machine.files.allPaths())
-    if (path.rfind("C:\\Grid\\", 0) == 0 && path != "C:\\Grid\\uninstall.log")
+    if (path.rfind("C:\\Grid\\", 0) == 0 && path != "C:\\Grid\\uninstall.log") {
       EXPECT_TRUE(log.find("\t" + path + "\r\n") != std::string::npos ||
                   log.find("\t" + path + "\\\r\n") != std::string::npos)
           << path;
+    }
 }
 
 TEST(RunInstallation, CancelDeclinedGoesOnAndTheWindowClosesAtTheEnd) {

@@ -207,6 +207,8 @@ void Installation::All(const std::string& destination) {
 }
 
 void Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {
+  // A process of its own: setup's current folder does not hold on to anything.
+  machine.files.setCurrentFolder("C:\\");
   uninstall::THXUninstall engine(machine.platform, logFile);
   engine.Run();
   const std::string folder = text::withTrailingBackslash(engine.LogFolder());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "util/text.h"
 #include "platform/error.h"
 
 namespace hx::uninstlog {
@@ -139,6 +140,29 @@ TEST_F(WriterTest, CreateFolderThatFailsRecordsNothing) {
   EXPECT_FALSE(log->CreateFolder("C:\\A\\B"));
   EXPECT_FALSE(log->CreateFolder("Q:\\A"));
   EXPECT_EQ(entries(), "");
+}
+
+// Makes the parents of a path and then fails, as a full disk or a refused
+// deeper folder does.
+class PartlyCreatingFiles : public fakes::FakeFileSystem {
+ public:
+  bool createFolderPath(const std::string& path) override {
+    FakeFileSystem::createFolderPath(text::folderPart(path));
+    return false;
+  }
+};
+
+TEST(CreateFolder, RecordsTheFoldersItMadeBeforeADeeperOneFailed) {
+  PartlyCreatingFiles files;
+  fakes::FakeRegistry registry;
+  fakes::FakeShell shell;
+  fakes::FakeMessageBoxes boxes;
+  fakes::FakeSystem system;
+  platform::Platform p{files, registry, shell, boxes, system};
+  files.FakeFileSystem::createFolderPath("C:\\Dest");
+  THXMakeUninstallLog log(p, "C:\\Dest", "MyLib", "2.0", false);
+  EXPECT_FALSE(log.CreateFolder("C:\\Dest\\A\\B\\C"));
+  EXPECT_EQ(files.contents(kLog).substr(std::string(kHeader).size()), "D\tC:\\Dest\\A\\\r\nD\tC:\\Dest\\A\\B\\\r\n");
 }
 
 TEST_F(WriterTest, OpenKeyRecordsAKeyItCreatedWithTheKindOfItsRoot) {

@@ -1,0 +1,221 @@
+#include "install_run.h"
+
+#include <algorithm>
+
+#include "install/accept_destination.h"
+#include "install/finish_steps.h"
+#include "install/install_driver.h"
+#include "platform/error.h"
+#include "setup/check_setup_files.h"
+#include "setup/environment_list.h"
+#include "setup/settings_reader.h"
+#include "setup/setup_state.h"
+#include "util/text.h"
+#include "wizard/agreement.h"
+
+namespace hx::setupkit {
+namespace {
+
+using platform::Answer;
+using platform::BoxKind;
+using platform::Buttons;
+
+std::string consoleText(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The boxes setup would show, on a console. Questions are answered Yes (the
+// destination is created without asking); before the Finish steps every box
+// but a warning reports why setup stops, afterwards information is output.
+class ConsoleBoxes : public platform::MessageBoxes {
+ public:
+  ConsoleBoxes(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+  Answer show(BoxKind kind, const std::string& text, Buttons buttons) override {
+    switch (kind) {
+      case BoxKind::Confirmation: return Answer::Yes;
+      case BoxKind::Warning: err_ << "warning: " << consoleText(text) << "\n"; break;
+      case BoxKind::Information:
+        (finishing ? out_ : err_) << consoleText(text) << "\n";
+        break;
+      case BoxKind::Error:
+      case BoxKind::Plain: err_ << consoleText(text) << "\n"; break;
+    }
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+  }
+  bool finishing = false;
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+class ConsoleProgress : public install::ProgressView {
+ public:
+  explicit ConsoleProgress(std::ostream& err) : err_(err) {}
+  void ShowProgress() override { SetProgress(0); }
+  void CloseProgress() override {}
+  void SetProgress(int percent) override {
+    if (percent == last_) return;
+    last_ = percent;
+    err_ << percent << "%\n" << std::flush;
+  }
+
+ private:
+  std::ostream& err_;
+  int last_ = -1;
+};
+
+bool parseNumbers(const std::string& list, std::vector<int>& numbers) {
+  for (const auto& part : text::split(list, ',')) {
+    if (part.empty() || part.size() > 6 || !std::all_of(part.begin(), part.end(), ::isdigit)) return false;
+    numbers.push_back(std::stoi(part));
+  }
+  return true;
+}
+
+std::string detectedNames(const setup::EnvironmentList& list) {
+  std::string names;
+  for (const auto& item : list.items)
+    if (item.checked) names += "\n  " + item.text;
+  return names.empty() ? " none" : names;
+}
+
+}  // namespace
+
+std::optional<InstallArguments> ParseInstallArguments(const std::vector<std::string>& args, std::ostream& err) {
+  InstallArguments parsed;
+  const auto usage = [&](const std::string& problem) {
+    err << "setupkit install: " << problem << "\n\n" << kInstallHelp;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--dest" || a == "--ide" || a == "--products") {
+      if (!hasValue) return usage(a + " needs a value");
+      const std::string& value = args[++i];
+      if (a == "--dest") {
+        if (!parsed.destination.empty()) return usage("--dest given twice");
+        if (value.empty()) return usage("--dest needs a folder");
+        parsed.destination = value;
+      } else if (a == "--ide") {
+        parsed.environments.push_back(value);
+      } else {
+        if (!parsed.products) parsed.products.emplace();
+        if (!parseNumbers(value, *parsed.products)) return usage("--products takes numbers such as 1,3");
+      }
+    } else if (a == "--no-ide-install") {
+      parsed.installIntoIDE = false;
+    } else if (a == "--no-help") {
+      parsed.help = false;
+    } else if (!a.empty() && a[0] == '-') {
+      return usage("unknown option " + a);
+    } else if (parsed.setupFolder.empty()) {
+      parsed.setupFolder = a;
+    } else {
+      return usage("more than one setup folder");
+    }
+  }
+  if (parsed.setupFolder.empty()) return usage("no setup folder");
+  if (parsed.destination.empty()) return usage("no --dest folder");
+  return parsed;
+}
+
+int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostream& out, std::ostream& err) {
+  ConsoleBoxes boxes(out, err);
+  platform::Platform platform{host.files, host.registry, host.shell, boxes, host.system};
+  const std::string folder = text::withTrailingBackslash(args.setupFolder);
+  setup::SetupState state;
+  try {
+    if (!platform.files.folderExists(folder)) {
+      err << "setupkit install: " << args.setupFolder << " is not a folder\n";
+      return 2;
+    }
+    setup::LoadSettings(platform.files, folder, state);
+    setup::CheckSetupFiles(platform.files, folder, state);
+    auto& run = state.SetupSettings.at(0);
+    if (run.ProductName.empty()) throw Error("Invalid file setup.ini");
+
+    install::InstallChoices choices;
+    choices.destination = args.destination;
+    choices.installIntoIDE = args.installIntoIDE;
+
+    if (run.MultipleProducts) {
+      choices.productsChecked.assign(static_cast<std::size_t>(run.ProductCount), !args.products);
+      for (int n : args.products.value_or(std::vector<int>{})) {
+        if (n < 1 || n > run.ProductCount) {
+          err << "setupkit install: the set has products 1 to " << run.ProductCount << "; there is no product " << n
+              << "\n";
+          return 2;
+        }
+        choices.productsChecked[static_cast<std::size_t>(n - 1)] = true;
+      }
+      if (std::find(choices.productsChecked.begin(), choices.productsChecked.end(), true) ==
+          choices.productsChecked.end()) {
+        err << "setupkit install: no product chosen\n";
+        return 2;
+      }
+    } else if (args.products && *args.products != std::vector<int>{1}) {
+      err << "setupkit install: " << args.setupFolder << " installs a single product; --products applies to a set\n";
+      return 2;
+    }
+
+    setup::EnvironmentList environments;
+    if (!run.NoLibFiles) {
+      environments = setup::BuildEnvironmentList(platform.registry, state);
+      if (state.WarnNoIDEFound) boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
+      if (!args.environments.empty()) {
+        for (const auto& name : args.environments) {
+          const bool detected = std::any_of(environments.items.begin(), environments.items.end(), [&](const auto& item) {
+            return item.checked && text::equalsNoCase(item.text, name);
+          });
+          if (!detected) {
+            err << "setupkit install: \"" << name << "\" is not a detected environment; detected:"
+                << detectedNames(environments) << "\n";
+            return 2;
+          }
+        }
+        for (auto& item : environments.items)
+          item.checked = std::any_of(args.environments.begin(), args.environments.end(),
+                                     [&](const auto& name) { return text::equalsNoCase(item.text, name); });
+      }
+      for (const auto& item : environments.items) choices.checkedEnvironments += item.checked ? 1 : 0;
+    } else if (!args.environments.empty()) {
+      err << "setupkit install: the product installs into no environment; --ide does not apply\n";
+      return 2;
+    }
+
+    choices.agreementLines = wizard::AgreementLines(wizard::ReadAgreementText(platform.files, folder));
+
+    install::InstallContext context{platform, state, {}, folder, choices, {}, {}};
+    if (!install::AcceptDestination(context)) return 1;
+    if (!setup::MarkSelectedIDEs(environments, state)) return 1;
+    setup::WarnIfIDERunning(platform.system, boxes);
+
+    ConsoleProgress progress(err);
+    install::TFormProgress engine(context, progress);
+    engine.RunInstallation();
+    if (engine.EndRequested() || engine.InstallStatus != 1) return 1;
+
+    // The help box as the last page sets it.
+    const bool prompt = text::equalsNoCase(run.InstallHelpIntoIDE, "prompt") || run.MultipleProducts;
+    const bool help = args.help && (prompt || text::equalsNoCase(run.InstallHelpIntoIDE, "yes"));
+    boxes.finishing = true;
+    install::FinishSetup(engine, {false, false, help, 0});
+    return engine.EndRequested() ? 1 : 0;
+  } catch (const std::exception& e) {
+    err << consoleText(e.what()) << "\n";
+    return 1;
+  }
+}
+
+}  // namespace hx::setupkit

@@ -1,0 +1,136 @@
+// Install on the four-environment machine, undo from the written log, and
+// compare the whole machine with how it was: every key, value, file and
+// folder. Then the same with each platform call of the installation failing.
+#include <gtest/gtest.h>
+
+#include "install_machine.h"
+#include "util/text.h"
+
+namespace hx::install::testing {
+namespace {
+
+constexpr const char* kDest = "C:\\Program Files\\Halvex";
+
+bool endsWithNoCase(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && text::equalsNoCase(s.substr(s.size() - end.size()), end);
+}
+
+// The changes an installation leaves on purpose (see docs/uninstall-log.md):
+// the WinHelp index lines and deleted caches, the disabled-package and
+// palette edits, parent keys and folders made on the way.
+bool IsDocumentedLeftover(const std::string& line) {
+  const std::string entry = line.substr(2);
+  const std::string path = entry.substr(0, entry.find(" = "));
+  for (const std::string root : {kD7Root, kCB6Root})
+    if (text::equalsNoCase(path.substr(0, root.size() + 6), root + "\\Help\\"))
+      for (const char* ext : {".ohi", ".ohc", ".ohl", ".cnt", ".gid"})
+        if (endsWithNoCase(path, ext)) return true;
+  if (entry.find("\\Disabled Packages\\[") != std::string::npos) return true;
+  if (entry.find("\\Palette\\[") != std::string::npos) return true;
+  return line == "+ HKCU\\SOFTWARE\\Halvex";
+}
+
+std::vector<std::string> UndocumentedDifference(const std::vector<std::string>& before,
+                                                const std::vector<std::string>& after) {
+  auto diff = Difference(before, after);
+  std::erase_if(diff, IsDocumentedLeftover);
+  return diff;
+}
+
+void PrepareMachine(fakes::FakePlatform& machine, bool set) {
+  PrepareFourEnvironments(machine);
+  machine.files.addFolder("C:\\Program Files");
+  set ? BuildTwoProductSet(machine) : BuildSingleProductFolder(machine);
+}
+
+TEST(RoundTrip, InstallThenUninstallGivesTheMachineBack) {
+  for (const bool set : {false, true}) {
+    SCOPED_TRACE(set ? "a set of two products" : "a single product");
+    fakes::FakePlatform machine;
+    PrepareMachine(machine, set);
+    const auto before = MachineState(machine);
+    Installation setup(machine);
+    setup.All(kDest);
+    ASSERT_EQ(setup.progress.InstallStatus, 1);
+    ASSERT_FALSE(setup.progress.EndRequested());
+    const auto installed = MachineState(machine);
+    EXPECT_GT(Difference(before, installed).size(), 50u);
+    setup.state.UninstallLog.reset();
+    Uninstall(machine, std::string(kDest) + "\\uninstall.log");
+    EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)), std::vector<std::string>{});
+  }
+}
+
+// Each call of one kind fails in turn; the run must end in its documented
+// way (a fatal message or a silent skip) and the undo of the log it left
+// must give the machine back. A failing write may be the log's own: the
+// change it was recording then stays, which is what that call prevented.
+TEST(RoundTrip, EveryPlatformCallFailingInTurn) {
+  const char* fileOps[] = {"fileExists", "folderExists", "createFolder", "copyFile", "deleteFile",
+                           "removeFolder", "open", "read", "write"};
+  const char* registryOps[] = {"keyExists", "openKey", "openKeyReadOnly", "readString", "writeString",
+                               "deleteValue", "deleteKeyTree"};
+  int runs = 0;
+  for (const bool registry : {false, true}) {
+    for (const char* op : registry ? std::vector<const char*>(std::begin(registryOps), std::end(registryOps))
+                                   : std::vector<const char*>(std::begin(fileOps), std::end(fileOps))) {
+      const auto faultsOf = [&](fakes::FakePlatform& m) -> fakes::Faults& {
+        return registry ? m.registry.faults : m.files.faults;
+      };
+      int calls = 0;
+      {
+        fakes::FakePlatform machine;
+        PrepareMachine(machine, false);
+        Installation setup(machine);
+        setup.Prepare(kDest, {kRowD7, kRowRS12});
+        const int start = faultsOf(machine).calls(op);
+        ASSERT_TRUE(setup.Accept());
+        setup.Run();
+        setup.Finish();
+        calls = faultsOf(machine).calls(op) - start;
+      }
+      for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(std::string(op) + " call " + std::to_string(n) + " of " + std::to_string(calls));
+        fakes::FakePlatform machine;
+        PrepareMachine(machine, false);
+        const auto before = MachineState(machine);
+        Installation setup(machine);
+        setup.Prepare(kDest, {kRowD7, kRowRS12});
+        faultsOf(machine).failOnCall(op, n);
+        bool accepted = false;
+        try {
+          accepted = setup.Accept();
+        } catch (const std::exception& e) {
+          // The wizard shows the writer's failure in an error box and stays.
+          EXPECT_FALSE(std::string(e.what()).empty());
+        }
+        if (accepted) {
+          setup.Run();
+          if (setup.progress.InstallStatus == 1) {
+            try {
+              setup.Finish();
+            } catch (const std::exception& e) {
+              EXPECT_FALSE(std::string(e.what()).empty());
+            }
+          } else {
+            ASSERT_FALSE(machine.boxes.shown.empty());
+            EXPECT_EQ(machine.boxes.shown.back().kind, platform::BoxKind::Error);
+          }
+        }
+        faultsOf(machine).clear();
+        setup.state.UninstallLog.reset();
+        const std::string log = std::string(kDest) + "\\uninstall.log";
+        if (machine.files.fileExists(log)) Uninstall(machine, log);
+        ++runs;
+        const auto left = UndocumentedDifference(before, MachineState(machine));
+        if (std::string(op) != "write") {
+          EXPECT_EQ(left, std::vector<std::string>{});
+        }
+      }
+    }
+  }
+  std::printf("%d installations with one failing call each\n", runs);
+}
+
+}  // namespace
+}  // namespace hx::install::testing
