@@ -1,8 +1,114 @@
 #include "install/help_registration.h"
 
-namespace hx::install {
+#include "install/project_files.h"
+#include "platform/error.h"
+#include "util/text.h"
 
-void InstallHelpForSelectedIDEs(InstallContext&, const setup::TSetupSettings&) {}
-void AddLineIfMissing(platform::FileSystem&, const std::string&, const std::string&) {}
+namespace hx::install {
+namespace {
+
+constexpr int kLastWinHelpRow = 6;  // Delphi 7; Delphi 2005 and later use Help 2
+
+std::string withExtension(const std::string& name, const std::string& extension) {
+  const auto dot = name.find_last_of('.');
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
+}
+
+// The product's folder: in a set, its own folder below the chosen destination.
+std::string productFolder(InstallContext& context, const setup::TSetupSettings& product) {
+  if (!context.runSettings().MultipleProducts) return context.state.DestDir;
+  return text::withTrailingBackslash(context.choices.destination) +
+         text::namePart(text::withoutTrailingBackslash(product.DefaultDir));
+}
+
+void installWinHelp(InstallContext& context, const setup::TSetupSettings& product, int row) {
+  const auto& ide = context.runSettings().TargetIDEs.at(row);
+  if (ide.RootDir.empty()) return;
+  auto& files = context.platform.files;
+  const std::string destDir = text::withoutTrailingBackslash(context.state.DestDir);
+  for (const char* extension : {".hlp", ".cnt"}) {
+    const std::string name = product.RefHelpFileName + extension;
+    const std::string source = destDir + "\\" + product.HelpFolder + "\\" + name;
+    if (!files.fileExists(source)) continue;
+    try {
+      uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source,
+                            ide.RootDir + "\\" + product.HelpFolder + "\\" + name, false);
+    } catch (const std::exception&) {
+      throw Error("File " + source + " not found. Setup aborted.");
+    }
+  }
+  const std::string index = ide.RootDir + "\\Help\\" + ide.HelpName;
+  const struct {
+    std::string line, file;
+  } lines[] = {
+      {":Index " + product.ProductName + " Reference=" + product.RefHelpFileName + ".hlp", index + ".ohi"},
+      {":Include " + product.RefHelpFileName + ".cnt", index + ".ohc"},
+      {":Link " + product.RefHelpFileName + ".hlp", index + ".ohl"},
+      {":Include " + ide.HelpName + ".OHC", index + ".cnt"},
+      {":Include " + ide.HelpName + ".OHI", index + ".cnt"},
+      {":Include " + ide.HelpName + ".OHL", index + ".cnt"},
+  };
+  for (const auto& [line, file] : lines) AddLineIfMissing(files, line, file);
+  // WinHelp rebuilds its cache on next use and then sees the new lines.
+  if (files.fileExists(index + ".gid")) files.deleteFile(index + ".gid");
+}
+
+void installHelp2(InstallContext& context, const setup::TSetupSettings& product, int row) {
+  const auto& ide = context.runSettings().TargetIDEs.at(row);
+  auto* log = context.state.UninstallLog.get();
+  if (ide.RootDir.empty() || !log) return;
+  auto& files = context.platform.files;
+  const std::string helpFolder = ide.RootDir + (row <= 8 ? "\\Help\\Thirdparty\\" : "\\Help\\Doc\\");
+  const std::string tool = helpFolder + "H2Reg.exe";
+  try {
+    log->CreateFolder(text::withoutTrailingBackslash(helpFolder));
+  } catch (const std::exception&) {
+    // The copies below then fail too, which is silent as well.
+  }
+  const std::string source = text::withoutTrailingBackslash(context.state.DestDir) + "\\" + product.HelpFolder + "\\";
+  for (const auto& name : files.findFiles(source + "*.hxs")) {
+    for (const char* extension : {".hxs", ".hxc", ".hxt", ".ini"}) {
+      // The title keeps its name as listed; its companions share its base name.
+      const std::string file = extension == std::string(".hxs") ? name : withExtension(name, extension);
+      if (files.fileExists(source + file)) uninstlog::HXCopyFile(files, log, source + file, helpFolder + file, false);
+    }
+    log->RegisterHelpFiles(tool, helpFolder + withExtension(name, ".ini"));
+  }
+}
+
+}  // namespace
+
+void InstallIDEHelp(InstallContext& context, const setup::TSetupSettings& product, int row) {
+  context.state.DestDir = productFolder(context, product);
+  if (row <= kLastWinHelpRow)
+    installWinHelp(context, product, row);
+  else
+    installHelp2(context, product, row);
+}
+
+void InstallHelpForSelectedIDEs(InstallContext& context, const setup::TSetupSettings& product) {
+  for (int row = 0; row < setup::kIDECount; ++row)
+    if (context.runSettings().TargetIDEs[row].Selected) InstallIDEHelp(context, product, row);
+}
+
+void AddLineIfMissing(platform::FileSystem& files, const std::string& line, const std::string& file) {
+  try {
+    if (!files.fileExists(file) || FileContainsText(files, line, file)) return;
+    auto stream = files.open(file, platform::OpenMode::ReadWrite, platform::Share::Exclusive);
+    std::string tail;
+    if (const auto size = stream->size(); size > 0) {
+      char last = 0;
+      stream->seek(size - 1);
+      stream->readExact(&last, 1);
+      // A last line without its line end must not run into the new one.
+      if (last != '\n' && last != '\r') tail = "\r\n";
+    }
+    tail += line + "\r\n";
+    stream->seekToEnd();
+    stream->write(tail.data(), tail.size());
+  } catch (const PlatformError&) {
+    // An index file that cannot be read or written only lacks the line.
+  }
+}
 
 }  // namespace hx::install
