@@ -106,7 +106,9 @@ bool THXMakeUninstallLog::OpenKey(platform::RegistryAccess* registry, const std:
   currentKey_ = key;
   const bool existed = registry->keyExists(key);
   if (!registry->openKey(key, canCreate)) return false;
-  if (!existed) WriteEntry(keyCreatedKind(registry->rootKey()), key);
+  // Opened without creating, the key was there before: recording it as
+  // created would let the uninstaller delete a key that is not ours.
+  if (!existed && canCreate) WriteEntry(keyCreatedKind(registry->rootKey()), key);
   return true;
 }
 
