@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Pack benchmark (figures, not a test): builds a corpus of at least 50 MB from
-# this machine's headers and libraries, packs it, and prints side by side
-#   - setupkit extract against decompressing the same bzip2 streams alone,
-#   - the cipher's throughput,
-#   - setupkit pack on 1 thread against all cores.
+# Pack benchmark (figures, not a test): builds a corpus of many files from
+# this machine's headers and libraries, and one large file made of the same
+# bytes, and prints side by side
+#   - bare libbz2 decompression of the pack's streams (one thread), setupkit
+#     extract with 1 and with 2 threads, and tar -xjf of the same files,
+#   - setupkit pack on 1 thread against 2, for the many files and the one
+#     large file (the packs must be identical),
+#   - the cipher's throughput.
 # Each time is the best of three runs.
 # Usage: bench/pack-bench.sh [CORPUS_MB]   (default 60)
 set -euo pipefail
@@ -68,33 +71,52 @@ best_of_3() {
 }
 
 printf 'corpus: %d files, %.1f MB, %d cores\n' "$files" "$(echo "$corpus_bytes / 1000000" | bc -l)" "$cores"
-
 load=$(cut -d' ' -f1 /proc/loadavg)
 
-best_of_3 "$setupkit" pack "$work/corpus" "$work/p1.pak" --seed 1 --threads 1
-pack1_wall=$WALL pack1_cpu=$CPU
-best_of_3 "$setupkit" pack "$work/corpus" "$work/pn.pak" --seed 1
-packn_wall=$WALL packn_cpu=$CPU
-cmp -s "$work/p1.pak" "$work/pn.pak" && same="identical" || same="DIFFERENT"
-pack_bytes=$(stat -c %s "$work/pn.pak")
+# One large file of the same bytes, for packing and unpacking one file.
+mkdir -p "$work/large"
+find "$work/corpus" -type f -print0 | sort -z | xargs -0 cat >"$work/large/corpus.bin"
 
-best_of_3 sh -c "rm -rf '$work/out' && '$setupkit' extract '$work/pn.pak' '$work/out'"
-extract_wall=$WALL extract_cpu=$CPU extract_user=$USER_S extract_sys=$SYS_S
-diff -r "$work/corpus" "$work/out" >/dev/null && roundtrip="byte-identical" || roundtrip="DIFFERENT"
-bare=$("$bench" bare "$work/pn.pak")
-bare_wall=$(echo "$bare" | sed -n 's/^BARE_SECONDS=//p')
-bare_cpu=$(echo "$bare" | sed -n 's/^BARE_CPU_SECONDS=//p')
+ratio() { echo "$1 / $2" | bc -l; }
+row() { printf '%-40s %9.3f %9.3f\n' "$1" "$2" "$3"; }
 
-printf 'pack size: %.1f MB; load average at start %s\n\n' "$(echo "$pack_bytes / 1000000" | bc -l)" "$load"
-printf '%-26s %9s %9s\n' "" "wall s" "cpu s"
-printf '%-26s %9.3f %9.3f\n' "pack, 1 thread" "$pack1_wall" "$pack1_cpu"
-printf '%-26s %9.3f %9.3f\n' "pack, $cores threads" "$packn_wall" "$packn_cpu"
-printf '%-26s %9.3f %9.3f\n' "setupkit extract" "$extract_wall" "$extract_cpu"
-printf '%-26s %9.3f %9.3f\n\n' "bare bzip2 decompression" "$bare_wall" "$bare_cpu"
-printf 'pack speed-up on %d cores: %.2fx wall (target >= 1.8 on 2 cores); packs %s\n' \
-  "$cores" "$(echo "$pack1_wall / $packn_wall" | bc -l)" "$same"
-printf 'extract / bare decompression: %.3f wall, %.3f cpu, %.3f user cpu only (target <= 1.10); output %s\n' \
-  "$(echo "$extract_wall / $bare_wall" | bc -l)" "$(echo "$extract_cpu / $bare_cpu" | bc -l)" \
-  "$(echo "$extract_user / $bare_cpu" | bc -l)" "$roundtrip"
-printf '  (extract: %.3f s user, %.3f s system: creating and writing %d files)\n' "$extract_user" "$extract_sys" "$files"
+for set in corpus large; do
+  best_of_3 "$setupkit" pack "$work/$set" "$work/$set-1.pak" --seed 1 --threads 1
+  eval "pack1_${set}_wall=\$WALL pack1_${set}_cpu=\$CPU"
+  best_of_3 "$setupkit" pack "$work/$set" "$work/$set-2.pak" --seed 1 --threads 2
+  eval "pack2_${set}_wall=\$WALL pack2_${set}_cpu=\$CPU"
+  cmp -s "$work/$set-1.pak" "$work/$set-2.pak" && eval "same_$set=identical" || eval "same_$set=DIFFERENT"
+
+  for t in 1 2; do
+    best_of_3 sh -c "rm -rf '$work/out' && '$setupkit' extract '$work/$set-2.pak' '$work/out' --threads $t"
+    eval "extract${t}_${set}_wall=\$WALL extract${t}_${set}_cpu=\$CPU"
+    diff -r "$work/$set" "$work/out" >/dev/null || { echo "extract --threads $t of $set: output DIFFERENT" >&2; exit 1; }
+  done
+  bare=$("$bench" bare "$work/$set-2.pak")
+  eval "bare_${set}_wall=$(echo "$bare" | sed -n 's/^BARE_SECONDS=//p')"
+  eval "bare_${set}_cpu=$(echo "$bare" | sed -n 's/^BARE_CPU_SECONDS=//p')"
+
+  tar -cjf "$work/$set.tar.bz2" -C "$work/$set" .
+  best_of_3 sh -c "rm -rf '$work/tar' && mkdir '$work/tar' && tar -xjf '$work/$set.tar.bz2' -C '$work/tar'"
+  eval "tar_${set}_wall=\$WALL tar_${set}_cpu=\$CPU"
+done
+
+printf 'load average at start %s\n' "$load"
+for set in corpus large; do
+  case $set in corpus) title="$files files" ;; large) title="one file of the same bytes" ;; esac
+  v() { eval "echo \$${1}_${set}_${2}"; }
+  printf '\n%s (pack %.1f MB)          %9s %9s\n' "$title" "$(echo "$(stat -c %s "$work/$set-2.pak") / 1000000" | bc -l)" "wall s" "cpu s"
+  row "bare libbz2 decompression, 1 thread" "$(v bare wall)" "$(v bare cpu)"
+  row "setupkit extract --threads 1" "$(v extract1 wall)" "$(v extract1 cpu)"
+  row "setupkit extract --threads 2" "$(v extract2 wall)" "$(v extract2 cpu)"
+  row "tar -xjf of the same files" "$(v tar wall)" "$(v tar cpu)"
+  row "setupkit pack --threads 1" "$(v pack1 wall)" "$(v pack1 cpu)"
+  row "setupkit pack --threads 2" "$(v pack2 wall)" "$(v pack2 cpu)"
+  printf 'extract 1 thread / bare:  %.3f wall, %.3f cpu (target <= 1.05)\n' \
+    "$(ratio "$(v extract1 wall)" "$(v bare wall)")" "$(ratio "$(v extract1 cpu)" "$(v bare cpu)")"
+  printf 'extract 2 threads / bare: %.3f wall (target <= 0.60)\n' "$(ratio "$(v extract2 wall)" "$(v bare wall)")"
+  printf 'tar -xjf / bare:          %.3f wall\n' "$(ratio "$(v tar wall)" "$(v bare wall)")"
+  printf 'pack 1 / 2 threads:       %.2fx wall; packs %s\n' "$(ratio "$(v pack1 wall)" "$(v pack2 wall)")" "$(v same)"
+done
+echo
 "$bench" cipher | sed 's/$/   (target >= 200 MB\/s)/'

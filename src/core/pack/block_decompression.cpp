@@ -7,13 +7,22 @@
 #include <new>
 #include <string>
 
+#include "pack/bzip2_blocks.h"
+
 namespace hx::pack {
 namespace {
 
-// A block cannot expand by more than this before its length is suspect; a
-// larger expected length is reached by growing, so a forged length in a
-// pack costs no memory the data does not produce.
+// A block cannot expand by more than this before its length is suspect.
+// Beyond it the output is sized for no more than the stream's blocks can
+// hold, so a forged length in a pack costs no memory the data cannot produce
+// while a true one is still allocated once.
 constexpr std::size_t kTrustedRatio = 1024;
+
+std::size_t mostOutput(const std::uint8_t* input, std::size_t inputLength) {
+  const std::uint64_t blocks = countBlockMarks(input, inputLength);
+  const std::uint64_t most = blocks * maxBlockOutput(inputLength >= 4 ? input[3] : '9');
+  return static_cast<std::size_t>(std::min<std::uint64_t>(most, kMaxPackLength));
+}
 
 class StreamGuard {
  public:
@@ -52,7 +61,8 @@ void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::si
                      std::size_t outputLimit, ByteBuffer& out) {
   const std::size_t step = std::max<std::size_t>((inputLength + 255) & ~std::size_t{255}, 256);
   std::size_t size = expectedLength ? expectedLength : step;
-  size = std::min({size, std::max(step, inputLength * kTrustedRatio), outputLimit});
+  if (size / kTrustedRatio > inputLength) size = std::min(size, std::max(step, mostOutput(input, inputLength)));
+  size = std::min(size, outputLimit);
 
   try {
     out.resize(size);
@@ -94,9 +104,8 @@ void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::si
     }
     if (out.size() >= outputLimit) throw EBZDecompressionError(kOutputTooLarge, out.size());
     try {
-      // Geometric capacity keeps repeated small growth steps linear overall.
-      const std::size_t grown = std::min(out.size() + step, outputLimit);
-      if (grown > out.capacity()) out.reserve(std::max(grown, std::min(out.capacity() * 2, outputLimit)));
+      // Doubling: a short guess costs a few copies, not a libbz2 call per step.
+      const std::size_t grown = std::min(std::max(out.size() + step, out.size() * 2), outputLimit);
       out.resize(grown);
     } catch (const std::bad_alloc&) {
       throw EBZDecompressionError(BZ_MEM_ERROR, out.size());

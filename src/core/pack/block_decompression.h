@@ -39,8 +39,9 @@ inline constexpr int kOutputTooLarge = -8;
 inline constexpr std::size_t kMaxPackLength = std::numeric_limits<std::int32_t>::max();
 
 // Decodes `input` completely. `expectedLength` (0: unknown) sizes the output
-// buffer; the output grows by the input length rounded up to 256 bytes when
-// the guess was short. Decoding stops with kOutputTooLarge once the output
+// buffer, allocated once unless the guess was short (then it doubles, by at
+// least the input length rounded up to 256 bytes) or more than the blocks can
+// hold (then it gets only that). Decoding stops with kOutputTooLarge once the output
 // would exceed `outputLimit`.
 ByteBuffer DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
                            std::size_t outputLimit = kMaxPackLength);

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "pack/block_decompression.h"
 #include "pack/crc32.h"
 #include "pack/entry_path_check.h"
 #include "pack/pack_codec.h"
@@ -125,33 +124,25 @@ void PackReader::readTable(const std::function<void()>& beforeRecord) {
                     " bytes in " + std::to_string(tableStart_ - dataStart_) + ")");
 }
 
-const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::string& target) {
+void PackReader::readRawBlock(const FileEntry& entry, ByteBuffer& block) {
   const std::int32_t blockSize = entry.blockSize;
   try {
-    block_.resize(static_cast<std::size_t>(blockSize));
+    block.resize(static_cast<std::size_t>(blockSize));
   } catch (const std::bad_alloc&) {
     throw hx::Error("UnpackArchive: error allocating file block, size = " + std::to_string(blockSize));
   }
-  stream_->file().readExact(block_.data(), block_.size());
-  try {
-    TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(block_.data(), block_.data(), block_.size());
-  } catch (const std::exception&) {
-    throw hx::Error("UnpackArchive: decoding file error.");
-  }
-  const auto expected = static_cast<std::size_t>(entry.unpackedSize);
-  std::size_t k = 0;
-  bool failed = false;
-  try {
-    // A stream longer than announced is stopped one byte past the length.
-    DecompressBlock(block_.data(), block_.size(), expected, expected + 1, contents_);
-    k = contents_.size();
-  } catch (const EBZDecompressionError& e) {
-    failed = true;
-    k = e.outputReached();
-  }
-  if (failed || k != expected)
-    throw hx::Error("UnpackArchive: file decompress error, bsize = " + std::to_string(blockSize) +
-                    ", k = " + std::to_string(k) + ", file: " + target + ".");
+  stream_->file().readExact(block.data(), block.size());
+}
+
+const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::string& target) {
+  readRawBlock(entry, block_);
+  // Deriving the key costs more than deciphering a small file's block.
+  if (!decoder_) decoder_ = std::make_unique<FileBlockDecoder>(archiveKey_);
+  decoder_->decipher(block_.data(), block_.size());
+  std::size_t reached = 0;
+  if (!FileBlockDecoder::decode(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize), contents_,
+                                reached))
+    throw hx::Error(decompressError(entry.blockSize, reached, target));
   return contents_;
 }
 

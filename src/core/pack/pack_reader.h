@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pack/byte_buffer.h"
+#include "pack/file_block_decoder.h"
 #include "pack/inst_file_stream.h"
 #include "pack/pack_format.h"
 #include "platform/file_system.h"
@@ -36,6 +37,9 @@ class PackReader {
   // `entry` (a file entry with BlockSize of at least 1); `target` names the
   // file in the decompress message. Valid until the next call.
   const ByteBuffer& readBlock(const FileEntry& entry, const std::string& target);
+  // The next block as stored, still enciphered, for decoding elsewhere.
+  void readRawBlock(const FileEntry& entry, ByteBuffer& block);
+  const ArchiveKey& archiveKey() const { return archiveKey_; }
 
  private:
   void readHeader(std::string_view headerPassphrase);
@@ -49,6 +53,7 @@ class PackReader {
   std::int64_t dataStart_ = 0;
   std::int64_t tableStart_ = 0;
   std::int64_t totalBytes_ = 0;
+  std::unique_ptr<FileBlockDecoder> decoder_;  // set up at the first block
   ByteBuffer block_;     // reused: one allocation for every block of the pack
   ByteBuffer contents_;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "pack/block_compression.h"
+#include "pack/bzip2_blocks.h"
 #include "pack/crc32.h"
 #include "pack/entry_path_check.h"
 #include "pack/pack_codec.h"
@@ -32,6 +33,11 @@ struct Job {
   std::size_t index = 0;           // in the file table
   std::vector<std::uint8_t> data;  // contents, then the enciphered block
   std::size_t unpacked = 0;
+  // Where the pieces start that libbz2 makes one block each of; a large
+  // file's blocks are compressed apart and joined into the one stream.
+  std::vector<std::size_t> pieceStarts{0};
+  std::vector<std::vector<std::uint8_t>> streams;
+  std::size_t piecesLeft = 1;  // under the workers' mutex
   bool done = false;
   std::exception_ptr error;
 };
@@ -55,11 +61,19 @@ class BlockWorkers {
   }
 
   void submit(const std::shared_ptr<Job>& job) {
+    // Fewer than this many bytes never fill a block, however they run.
+    const std::size_t blockSymbols = static_cast<std::size_t>(level_) * 100000 - 19;
+    if (job->data.size() > blockSymbols * 4 / 5) {
+      const auto pieces = bzip2BlockPieces(job->data.data(), job->data.size(), level_);
+      for (std::size_t i = 0, at = 0; i + 1 < pieces.size(); ++i) job->pieceStarts.push_back(at += pieces[i]);
+    }
+    job->streams.resize(job->pieceStarts.size());
+    job->piecesLeft = job->pieceStarts.size();
     {
       std::lock_guard lock(mutex_);
-      queue_.push(job);
+      for (std::size_t p = 0; p < job->pieceStarts.size(); ++p) queue_.push({job, p});
     }
-    wake_.notify_one();
+    wake_.notify_all();
   }
 
   void wait(const Job& job) {
@@ -68,34 +82,63 @@ class BlockWorkers {
   }
 
  private:
+  struct Task {
+    std::shared_ptr<Job> job;
+    std::size_t piece;
+  };
+
   void run() {
     BlockCompressor compressor;
     for (;;) {
-      std::shared_ptr<Job> job;
+      Task task;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_ && queue_.empty()) return;
-        job = queue_.top();
+        task = queue_.top();
         queue_.pop();
       }
+      Job& job = *task.job;
+      std::exception_ptr error;
       try {
+        const std::size_t start = job.pieceStarts[task.piece];
+        const std::size_t end =
+            task.piece + 1 < job.pieceStarts.size() ? job.pieceStarts[task.piece + 1] : job.data.size();
         std::size_t length = 0;
-        const std::uint8_t* stream = compressor.compress(job->data.data(), job->data.size(), level_, length);
-        // A block of its own size, so that a block waiting for its turn
+        const std::uint8_t* stream = compressor.compress(job.data.data() + start, end - start, level_, length);
+        // A stream of its own size, so that a block waiting for its turn
         // holds no more than it needs.
-        std::vector<std::uint8_t> block(length);
-        TCipher_Rijndael(asPhrase(key_)).EncipherBuffer(stream, block.data(), length);
-        job->data = std::move(block);
+        job.streams[task.piece].assign(stream, stream + length);
       } catch (...) {
-        job->error = std::current_exception();
+        error = std::current_exception();
       }
+      bool last = false;
       {
         std::lock_guard lock(mutex_);
-        job->done = true;
+        if (error && !job.error) job.error = error;
+        last = --job.piecesLeft == 0;
       }
-      finished_.notify_all();
+      if (last) finish(job);
     }
+  }
+
+  void finish(Job& job) {
+    try {
+      if (!job.error) {
+        std::vector<std::uint8_t> block =
+            job.streams.size() == 1 ? std::move(job.streams[0]) : joinSingleBlockStreams(job.streams);
+        job.streams.clear();
+        TCipher_Rijndael(asPhrase(key_)).EncipherBuffer(block.data(), block.data(), block.size());
+        job.data = std::move(block);
+      }
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      job.done = true;
+    }
+    finished_.notify_all();
   }
 
   int level_;
@@ -103,11 +146,13 @@ class BlockWorkers {
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   struct Smaller {
-    bool operator()(const std::shared_ptr<Job>& a, const std::shared_ptr<Job>& b) const {
-      return a->unpacked != b->unpacked ? a->unpacked < b->unpacked : a->index > b->index;
+    bool operator()(const Task& a, const Task& b) const {
+      if (a.job->unpacked != b.job->unpacked) return a.job->unpacked < b.job->unpacked;
+      if (a.job->index != b.job->index) return a.job->index > b.job->index;
+      return a.piece > b.piece;
     }
   };
-  std::priority_queue<std::shared_ptr<Job>, std::vector<std::shared_ptr<Job>>, Smaller> queue_;
+  std::priority_queue<Task, std::vector<Task>, Smaller> queue_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

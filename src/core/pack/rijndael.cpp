@@ -186,6 +186,11 @@ void TCipher_Rijndael::decipherBlock(std::uint32_t s[4]) const {
   s[3] = word(kInvSbox[s3 >> 24], kInvSbox[(s2 >> 16) & 0xFF], kInvSbox[(s1 >> 8) & 0xFF], kInvSbox[s0 & 0xFF]) ^ rk[3];
 }
 
+void TCipher_Rijndael::ResetChain() {
+  checkInitialized();
+  feedback_ = iv_;
+}
+
 void TCipher_Rijndael::DecipherBuffer(const void* source, void* dest, std::size_t length) {
   checkInitialized();
   auto* out = static_cast<std::uint8_t*>(dest);

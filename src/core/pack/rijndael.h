@@ -32,6 +32,9 @@ class TCipher_Rijndael {
   // Source and Dest may be the same place; the chain continues across calls.
   void DecipherBuffer(const void* source, void* dest, std::size_t length);
   void EncipherBuffer(const void* source, void* dest, std::size_t length);
+  // Starts the chain again from the initial vector: the state of a fresh
+  // cipher with the same key, without deriving the key again.
+  void ResetChain();
 
   bool initialized() const { return (flags_ & kInitialized) != 0; }
   int rounds() const { return rounds_; }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
 
+#include "pack/decode_ahead.h"
+#include "pack/file_block_decoder.h"
 #include "pack/inst_file_stream.h"
 #include "pack/pack_reader.h"
 #include "util/text.h"
@@ -56,7 +60,17 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
   std::int64_t doneBytes = 0;
   int lastReported = std::numeric_limits<int>::min();
 
-  for (const FileEntry& entry : reader.entries()) {
+  const unsigned threads = services.threads ? services.threads : std::max(1u, std::thread::hardware_concurrency());
+  std::unique_ptr<DecodeAhead> ahead;
+  if (threads > 1) ahead = std::make_unique<DecodeAhead>(reader, threads);
+
+  const auto& entries = reader.entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const FileEntry& entry = entries[i];
+    // Waiting comes before anything of the entry is done: a Cancel while
+    // waiting then stops at the same point as one between files would.
+    DecodedBlock decoded;
+    if (ahead && !entry.isFolder() && entry.blockSize >= 1) decoded = ahead->take(i, pump);
     pump();
     const std::string folder = entryFolder(baseFolder, entry.path);
     // A folder found at the first look needs no second one.
@@ -73,8 +87,15 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
     if (entry.blockSize < 1) continue;
 
     doneBytes += entry.blockSize;
-    const auto& contents = reader.readBlock(entry, target);
-    if (!contents.empty()) out.file().write(contents.data(), contents.size());
+    if (ahead) {
+      if (decoded.error) std::rethrow_exception(decoded.error);
+      if (!decoded.ok) throw hx::Error(decompressError(entry.blockSize, decoded.reached, target));
+      for (const auto& piece : decoded.pieces)
+        if (!piece.empty()) out.file().write(piece.data(), piece.size());
+    } else {
+      const auto& contents = reader.readBlock(entry, target);
+      if (!contents.empty()) out.file().write(contents.data(), contents.size());
+    }
     out.close();
 
     if (ProgressCallback) {

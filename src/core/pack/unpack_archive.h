@@ -23,6 +23,9 @@ struct UnpackServices {
   std::string headerPassphrase = build::kPackPassphrase;
   // Asked after each message pump; true stops the unpacking there.
   std::function<bool()> cancelRequested;
+  // Threads decoding ahead of the files being written; 0: one per core.
+  // With 1 everything happens on the calling thread.
+  unsigned threads = 0;
 };
 
 // Raised when cancelRequested answered true; what was written stays.

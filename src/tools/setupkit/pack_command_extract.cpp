@@ -11,13 +11,14 @@ namespace hx::setupkit {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: setupkit extract PACK DIR [--codepage N]\n"
+    "usage: setupkit extract PACK DIR [--codepage N] [--threads N]\n"
     "Unpacks the pack archive PACK into the folder DIR (created when missing)\n"
     "through setup's own unpacker, creating the pack's folders as setup does\n"
     "with logging on. Away from Windows, names go from the pack's code page\n"
     "(--codepage, default 1252) to the host's encoding and backslashes become\n"
     "slashes. On a damaged pack it prints the unpacker's message (exit 1);\n"
-    "what was written before stays.\n";
+    "what was written before stays. --threads sets how many threads decode\n"
+    "(default: one per core; 1 decodes on the thread that writes).\n";
 
 // Creates folders like the uninstall log writer but records nothing.
 class FolderMaker : public uninstlog::ChangeRecorder {
@@ -35,7 +36,7 @@ class FolderMaker : public uninstlog::ChangeRecorder {
 
 int extractCommand(const std::vector<std::string>& args) {
   std::string error;
-  const auto a = PackArguments::parse(args, {"codepage"}, error);
+  const auto a = PackArguments::parse(args, {"codepage", "threads"}, error);
   if (a.help) return std::cout << kHelp, 0;
   if (!error.empty() || a.positionals.size() != 2) {
     if (!error.empty()) std::cerr << "setupkit extract: " << error << "\n";
@@ -54,7 +55,8 @@ int extractCommand(const std::vector<std::string>& args) {
       if (percent == shown) return;
       std::cerr << "\rextracting: " << (shown = percent) << "%" << std::flush;
     };
-    const pack::UnpackServices services{host.files(), host.system(), &maker, build::kPackPassphrase, {}};
+    pack::UnpackServices services{host.files(), host.system(), &maker, build::kPackPassphrase, {}};
+    services.threads = static_cast<unsigned>(a.number("threads", 0, 1, 256));
     pack::UnpackArchive(services, packPath, dest, progress, 1, 1, true);
     if (shown >= 0) std::cerr << "\n";
     std::cout << maker.filesWritten << " files extracted\n";

@@ -29,7 +29,11 @@ class PackFixture : public ::testing::Test {
 
   PackFixture() { files.addFolder(kDest); }
 
-  UnpackServices services() { return UnpackServices{files, system, &log, build::kPackPassphrase, {}}; }
+  UnpackServices services() {
+    UnpackServices s{files, system, &log, build::kPackPassphrase, {}};
+    s.threads = threads;
+    return s;
+  }
 
   PackSummary makePack(const std::vector<PackItem>& items, PackWriterOptions options = {}) {
     if (!options.seed) options.seed = 42;
@@ -72,6 +76,8 @@ class PackFixture : public ::testing::Test {
     return out;
   }
 
+  // Decoding on the calling thread unless a test asks for more.
+  unsigned threads = 1;
   fakes::FakeFileSystem files;
   fakes::FakeSystem system;
   RecordingLog log{files};

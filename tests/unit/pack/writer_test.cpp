@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pack/block_compression.h"
 #include "pack/folder_scan.h"
 #include "pack/pack_reader.h"
 #include "pack_fixture.h"
@@ -36,6 +37,30 @@ TEST_F(PackWriterTest, SameSeedSameBytesWhateverTheThreadCount) {
   for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(packWith(7, threads), one) << threads;
   EXPECT_NE(packWith(8, 2), one);
   EXPECT_NE(packWith(std::nullopt, 2), packWith(std::nullopt, 2));
+}
+
+TEST_F(PackWriterTest, LargeFilesAreCompressedByBlocksIntoTheStreamOfTheWhole) {
+  // Level 1 blocks hold 100 kB: these files are compressed piece by piece
+  // on every thread, and each block is still libbz2's stream of the file.
+  const std::vector<PackItem> items = {fileItem("large.txt", "", testing::noisyText(1200000, 9)),
+                                       fileItem("small.txt", "", "small"),
+                                       fileItem("zeros", "", std::string(3000000, '\0') + "end")};
+  std::string one;
+  for (unsigned threads : {1u, 2u, 5u}) {
+    PackWriterOptions options;
+    options.seed = 7;
+    options.level = 1;
+    options.threads = threads;
+    writePack(files, kPack, items, options);
+    if (one.empty()) one = files.contents(kPack);
+    EXPECT_EQ(files.contents(kPack), one) << threads << " threads";
+  }
+  const auto image = testing::PackImage::decode(one, build::kPackPassphrase);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& contents = *items[i].contents;
+    EXPECT_EQ(image.blocks[i], CompressBlock(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size(), 1))
+        << items[i].name;
+  }
 }
 
 TEST_F(PackWriterTest, SameBytesWhateverTheReadAhead) {
