@@ -81,6 +81,7 @@ void PackReader::readTable(const std::function<void()>& beforeRecord) {
   std::size_t at = 0;
   std::int64_t position = tableStart_;
   std::int64_t blockBytes = 0;
+  std::unique_ptr<TCipher_Rijndael> cipher;
   for (std::int32_t i = 0; i < header_.entryCount; ++i) {
     if (beforeRecord) beforeRecord();
     try {
@@ -99,7 +100,10 @@ void PackReader::readTable(const std::function<void()>& beforeRecord) {
     at += length;
     position += length;
     try {
-      TCipher_Rijndael(asPhrase(archiveKey_)).DecipherBuffer(record, record, length);
+      // One key set-up for the whole table: deriving it costs more than a record.
+      if (!cipher) cipher = std::make_unique<TCipher_Rijndael>(asPhrase(archiveKey_));
+      cipher->ResetChain();
+      cipher->DecipherBuffer(record, record, length);
     } catch (const std::exception&) {
       throw hx::Error("UnpackArchive: header decoding error.");
     }

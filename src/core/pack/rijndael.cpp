@@ -8,6 +8,11 @@
 #include "pack/cipher_exception.h"
 #include "pack/secure_wipe.h"
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <immintrin.h>
+#define HX_PACK_AESNI 1
+#endif
+
 namespace hx::pack {
 namespace {
 
@@ -40,6 +45,68 @@ inline std::uint32_t rotWord(std::uint32_t w) { return (w << 8) | (w >> 24); }
 
 constexpr std::uint32_t kRcon[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000, 0x10000000,
                                      0x20000000, 0x40000000, 0x80000000, 0x1B000000, 0x36000000};
+
+#ifdef HX_PACK_AESNI
+bool hasAesInstructions() {
+  static const bool yes = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2");
+  return yes;
+}
+
+// Deciphering is the one step of unpacking beside decoding, and every block
+// of it depends only on the enciphered bytes: with the processor's AES
+// instructions, four blocks go through the rounds together. `keys` are the
+// deciphering round keys as words; returns how many bytes were done.
+__attribute__((target("aes,sse2"))) std::size_t decipherWithAesInstructions(const std::uint32_t* keys, int rounds,
+                                                                            std::uint8_t* out, std::size_t length,
+                                                                            std::uint8_t* feedback) {
+  __m128i k[15];
+  std::uint8_t bytes[16];
+  for (int r = 0; r <= rounds; ++r) {
+    for (int c = 0; c < 4; ++c) storeBE(bytes + 4 * c, keys[4 * r + c]);
+    k[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  }
+  secureWipe(bytes, sizeof bytes);
+  __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(feedback));
+  std::size_t done = 0;
+  for (; done + 64 <= length; done += 64) {
+    auto* p = reinterpret_cast<__m128i*>(out + done);
+    const __m128i c0 = _mm_loadu_si128(p), c1 = _mm_loadu_si128(p + 1), c2 = _mm_loadu_si128(p + 2),
+                  c3 = _mm_loadu_si128(p + 3);
+    __m128i s0 = _mm_xor_si128(c0, k[0]), s1 = _mm_xor_si128(c1, k[0]), s2 = _mm_xor_si128(c2, k[0]),
+            s3 = _mm_xor_si128(c3, k[0]);
+    for (int r = 1; r < rounds; ++r) {
+      s0 = _mm_aesdec_si128(s0, k[r]);
+      s1 = _mm_aesdec_si128(s1, k[r]);
+      s2 = _mm_aesdec_si128(s2, k[r]);
+      s3 = _mm_aesdec_si128(s3, k[r]);
+    }
+    s0 = _mm_aesdeclast_si128(s0, k[rounds]);
+    s1 = _mm_aesdeclast_si128(s1, k[rounds]);
+    s2 = _mm_aesdeclast_si128(s2, k[rounds]);
+    s3 = _mm_aesdeclast_si128(s3, k[rounds]);
+    _mm_storeu_si128(p, _mm_xor_si128(s0, f));
+    f = _mm_xor_si128(f, c0);
+    _mm_storeu_si128(p + 1, _mm_xor_si128(s1, f));
+    f = _mm_xor_si128(f, c1);
+    _mm_storeu_si128(p + 2, _mm_xor_si128(s2, f));
+    f = _mm_xor_si128(f, c2);
+    _mm_storeu_si128(p + 3, _mm_xor_si128(s3, f));
+    f = _mm_xor_si128(f, c3);
+  }
+  for (; done + 16 <= length; done += 16) {
+    auto* p = reinterpret_cast<__m128i*>(out + done);
+    const __m128i c = _mm_loadu_si128(p);
+    __m128i s = _mm_xor_si128(c, k[0]);
+    for (int r = 1; r < rounds; ++r) s = _mm_aesdec_si128(s, k[r]);
+    s = _mm_aesdeclast_si128(s, k[rounds]);
+    _mm_storeu_si128(p, _mm_xor_si128(s, f));
+    f = _mm_xor_si128(f, c);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(feedback), f);
+  secureWipe(k, sizeof k);
+  return done;
+}
+#endif
 
 }  // namespace
 
@@ -195,9 +262,12 @@ void TCipher_Rijndael::DecipherBuffer(const void* source, void* dest, std::size_
   checkInitialized();
   auto* out = static_cast<std::uint8_t*>(dest);
   if (source != dest && length > 0) std::memmove(out, source, length);
+  std::size_t done = 0;
+#ifdef HX_PACK_AESNI
+  if (hasAesInstructions()) done = decipherWithAesInstructions(keySchedule_.data() + 60, rounds_, out, length, feedback_.data());
+#endif
   std::uint32_t f[4];
   loadBlock(feedback_.data(), f);
-  std::size_t done = 0;
   for (; done + kBlockSize <= length; done += kBlockSize) {
     std::uint32_t c[4];
     loadBlock(out + done, c);

@@ -122,6 +122,23 @@ TEST(Rijndael, RoundTripsEveryLength) {
   }
 }
 
+TEST(Rijndael, ResetChainStartsOverAsAFreshCipherWould) {
+  const auto text = bytesOf(testing::noisyText(300, 5));
+  TCipher_Rijndael used("pass phrase");
+  auto first = text;
+  used.DecipherBuffer(first.data(), first.data(), first.size());
+  used.ResetChain();
+  auto again = text;
+  used.DecipherBuffer(again.data(), again.data(), again.size());
+  EXPECT_EQ(again, first);
+  used.ResetChain();
+  auto enciphered = text;
+  used.EncipherBuffer(enciphered.data(), enciphered.data(), enciphered.size());
+  auto fresh = text;
+  TCipher_Rijndael("pass phrase").EncipherBuffer(fresh.data(), fresh.data(), fresh.size());
+  EXPECT_EQ(enciphered, fresh);
+}
+
 TEST(Rijndael, ZeroBytesChangeNothing) {
   TCipher_Rijndael cipher("key");
   const auto before = cipher.feedback();
