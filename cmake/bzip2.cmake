@@ -1,6 +1,6 @@
-# libbz2 for the Windows build, compiled from Debian's bzip2 source package.
-# The native build uses the system's libbz2-dev.
-if(NOT WIN32)
+# libbz2 for the Windows build and the 32-bit Linux tree, compiled from
+# Debian's bzip2 source package. The native build uses the system's libbz2-dev.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   find_package(BZip2 REQUIRED)
   add_library(hx_bz2 INTERFACE)
   target_link_libraries(hx_bz2 INTERFACE BZip2::BZip2)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, as root, whatever a fresh Debian 12 machine lacks to build and test
-# both trees. Idempotent: a second run does nothing but check.
+# every tree. qemu-user-static runs the 32-bit test programs where the kernel
+# cannot; on an amd64 host Debian registers no i386 handler with binfmt_misc,
+# so Wine's own 32-bit loader is never routed through it. Idempotent: a second run does nothing but check.
 set -euo pipefail
 
 need=()
@@ -9,7 +11,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libbz2-dev googletest libgtest-dev
       g++-mingw-w64-i686 gcc-mingw-w64-i686 g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 mingw-w64-tools dpkg-dev
       wine wine64 wine32:i386 xvfb xauth x11-utils python3
-      osslsigncode openssl)
+      osslsigncode openssl
+      gcc-multilib g++-multilib qemu-user-static)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386

@@ -81,4 +81,26 @@ std::unique_ptr<platform::InstanceLock> Win32System::createInstanceLock(const st
   return std::make_unique<MutexLock>(std::move(h), existed);
 }
 
+std::optional<std::string> Win32System::ansiToOem(const std::string& text) {
+  if (text.empty()) return std::string();
+  const auto size = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wide <= 0) return std::nullopt;
+  std::wstring unicode(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, unicode.data(), wide);
+  // No best fit: "\u0142" must not become "l" and so name another folder.
+  const UINT oem = GetOEMCP();
+  const DWORD flags = oem == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int n = WideCharToMultiByte(oem, flags, unicode.data(), wide, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(oem, flags, unicode.data(), wide, out.data(), n, nullptr, nullptr);
+  // Exact only when the way back gives the same characters.
+  const int back = MultiByteToWideChar(oem, 0, out.data(), n, nullptr, 0);
+  std::wstring again(static_cast<std::size_t>(back > 0 ? back : 0), L'\0');
+  if (back > 0) MultiByteToWideChar(oem, 0, out.data(), n, again.data(), back);
+  if (again != unicode) return std::nullopt;
+  return out;
+}
+
 }  // namespace hx::win32

@@ -16,6 +16,7 @@ class Win32System : public platform::System {
   void sleep(unsigned milliseconds) override;
   std::vector<std::string> topLevelWindowTitles() override;
   std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string& name) override;
+  std::optional<std::string> ansiToOem(const std::string& text) override;
 };
 
 }  // namespace hx::win32

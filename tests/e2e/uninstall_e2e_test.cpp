@@ -130,6 +130,9 @@ struct BatchCase {
   // it cannot be told a folder name holding '%' in a variable: that folder
   // stays there (on Windows the first RMDIR has removed it already).
   bool folderGoesUnderWine = true;
+  // Written as for a name the OEM code page cannot hold: by the batch
+  // file's own place instead of the name.
+  bool byOwnPlace = false;
 };
 
 class BatchFile : public ::testing::TestWithParam<BatchCase> {};
@@ -143,7 +146,9 @@ TEST_P(BatchFile, RemovesTheUninstallerTheLogItselfAndTheFolderOnlyWhenAsked) {
   // A file whose name a broken quoting would reach.
   p.files.writeAll(root + "uninstall.exe", "must stay");
   const std::string bat = folder + "uninstall.bat";
-  p.files.writeAll(bat, uninstall::BatchFileText(folder, GetParam().removeFolder));
+  const auto oemFolder = GetParam().byOwnPlace ? std::nullopt : p.system.ansiToOem(folder);
+  if (!GetParam().byOwnPlace) ASSERT_TRUE(oemFolder) << "the OEM code page cannot hold " << folder;
+  p.files.writeAll(bat, uninstall::BatchFileText(oemFolder, GetParam().removeFolder));
 
   // Started as the uninstaller starts it: by name, from its folder.
   Process cmd("cmd.exe /c uninstall.bat", folder);
@@ -158,7 +163,11 @@ TEST_P(BatchFile, RemovesTheUninstallerTheLogItselfAndTheFolderOnlyWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Names, BatchFile,
                          ::testing::Values(BatchCase{"Plain Folder", true}, BatchCase{"Keep Folder", false},
-                                           BatchCase{"50%PATH% & more!", true, false}, BatchCase{"a (b) [c]", true}));
+                                           BatchCase{"50%PATH% & more!", true, false}, BatchCase{"a (b) [c]", true},
+                                           // ANSI 0xFC, u with diaeresis: another byte in the OEM code page.
+                                           BatchCase{"Komponenten M\xFCller", true},
+                                           BatchCase{"Komponenten M\xFCller & Co", true, true, true},
+                                           BatchCase{"Keep M\xFCller", false, true, true}));
 
 }  // namespace
 }  // namespace hx::e2e

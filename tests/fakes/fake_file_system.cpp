@@ -91,8 +91,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 class FakeFile : public platform::File {
  public:
   FakeFile(std::shared_ptr<FakeFileSystem::Node> node, std::shared_ptr<FakeFileSystem::OpenState> state,
-           Faults& faults, std::string path)
-      : node_(std::move(node)), state_(std::move(state)), faults_(faults), path_(std::move(path)) {}
+           FakeFileSystem& owner, std::string path)
+      : node_(std::move(node)), state_(std::move(state)), owner_(owner), faults_(owner.faults), path_(std::move(path)) {}
 
   std::int64_t size() override { return static_cast<std::int64_t>(node_->bytes.size()); }
   std::int64_t position() override { return pos_; }
@@ -108,6 +108,8 @@ class FakeFile : public platform::File {
   void write(const void* data, std::size_t count) override {
     if (!state_->write || faults_.hit("write", path_)) throw PlatformError("Stream write error");
     auto end = static_cast<std::size_t>(pos_) + count;
+    if (!owner_.fits(size(), std::max(size(), static_cast<std::int64_t>(end))))
+      throw PlatformError("Stream write error");
     if (node_->bytes.size() < end) node_->bytes.resize(end);
     if (count) std::memcpy(node_->bytes.data() + pos_, data, count);
     pos_ = static_cast<std::int64_t>(end);
@@ -116,6 +118,7 @@ class FakeFile : public platform::File {
  private:
   std::shared_ptr<FakeFileSystem::Node> node_;
   std::shared_ptr<FakeFileSystem::OpenState> state_;
+  FakeFileSystem& owner_;
   Faults& faults_;
   std::string path_;
   std::int64_t pos_ = 0;
@@ -216,6 +219,8 @@ bool FakeFileSystem::copyFile(const std::string& source, const std::string& dest
   auto* dst = find(dest);
   if (dst && (failIfExists || dst->folder || dst->readOnly || dst->isOpen())) return false;
   const std::string bytes = src->bytes;
+  if (!fits(dst ? static_cast<std::int64_t>(dst->bytes.size()) : 0, static_cast<std::int64_t>(bytes.size())))
+    return false;
   if (!dst) {
     auto node = std::make_shared<Node>();
     node->spelling = normalise(dest);
@@ -261,7 +266,7 @@ std::unique_ptr<platform::File> FakeFileSystem::open(const std::string& path, Op
   }
   auto state = std::make_shared<OpenState>(OpenState{write, share});
   node->opens.push_back(state);
-  return std::make_unique<FakeFile>(node, state, faults, path);
+  return std::make_unique<FakeFile>(node, state, *this, path);
 }
 
 std::vector<std::string> FakeFileSystem::findFiles(const std::string& mask) {
@@ -290,6 +295,16 @@ std::vector<platform::FolderEntry> FakeFileSystem::listFolder(const std::string&
     entries.push_back({text::namePart(node->spelling), kind});
   }
   return entries;
+}
+
+std::int64_t FakeFileSystem::usedBytes() const {
+  std::int64_t used = 0;
+  for (const auto& [k, node] : nodes_) used += static_cast<std::int64_t>(node->bytes.size());
+  return used;
+}
+
+bool FakeFileSystem::fits(std::int64_t oldSize, std::int64_t newSize) const {
+  return quotaBytes < 0 || newSize <= oldSize || usedBytes() - oldSize + newSize <= quotaBytes;
 }
 
 std::string FakeFileSystem::currentFolder() { return current_; }

@@ -45,6 +45,10 @@ class FakeFileSystem : public platform::FileSystem {
   const std::vector<std::string>& scheduledAtReboot() const { return atReboot_; }
 
   Faults faults;
+  // The disk's size: a write or copy that would make all files together
+  // larger fails as on a full disk, writing nothing. Negative: no limit.
+  std::int64_t quotaBytes = -1;
+  std::int64_t usedBytes() const;
 
   struct Node;
   struct OpenState;
@@ -54,6 +58,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::string key(const std::string& path) const;
   Node* find(const std::string& path);
   bool parentExists(const std::string& path);
+  bool fits(std::int64_t oldSize, std::int64_t newSize) const;
 
   std::map<std::string, std::shared_ptr<Node>> nodes_;  // by upper-cased normalised path
   std::string current_ = "C:\\";

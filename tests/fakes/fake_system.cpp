@@ -24,4 +24,18 @@ std::unique_ptr<platform::InstanceLock> FakeSystem::createInstanceLock(const std
   return std::make_unique<FakeInstanceLock>(instanceNames, name);
 }
 
+std::optional<std::string> FakeSystem::ansiToOem(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out += c;
+      continue;
+    }
+    const auto it = oemLetters.find(c);
+    if (it == oemLetters.end()) return std::nullopt;
+    out += it->second;
+  }
+  return out;
+}
+
 }  // namespace hx::fakes

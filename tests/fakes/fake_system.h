@@ -2,6 +2,7 @@
 // named instance objects shared by every FakeSystem of the process.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,12 +22,18 @@ class FakeSystem : public platform::System {
   void sleep(unsigned milliseconds) override { sleptMs += milliseconds; ++sleeps; }
   std::vector<std::string> topLevelWindowTitles() override { return titles; }
   std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string& name) override;
+  // The letters of `oemLetters`, others above 127 have none: a German
+  // Windows (ANSI 1252, OEM 850) as far as the tests need it.
+  std::optional<std::string> ansiToOem(const std::string& text) override;
 
   std::string program = "C:\\Setup\\setup.exe";
   std::string systemDir = "C:\\WINDOWS\\system32\\";
   std::string tempDir = "C:\\TEMP\\";
   std::string dateTime = "12.12.2026 21:23:07";
   std::vector<std::string> titles;
+  // ANSI byte -> OEM byte.
+  std::map<char, char> oemLetters = {{'\xE4', '\x84'}, {'\xF6', '\x94'}, {'\xFC', '\x81'}, {'\xC4', '\x8E'},
+                                     {'\xD6', '\x99'}, {'\xDC', '\x9A'}, {'\xDF', '\xE1'}, {'\xE9', '\x82'}};
   bool instanceObjectsFail = false;
   int messagePumps = 0;
   int sleeps = 0;

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds the pack fuzzers with clang and runs each for SECONDS (default 60)
-# from seeds made by our own writer. Exits non-zero when a fuzzer finds a
-# crash, a sanitizer report or a write outside the destination folder; the
-# reproducer is left in the build folder's crashes/ directory.
-# Usage: tests/fuzz/run-fuzzers.sh [SECONDS]
+# Builds the fuzzers with clang and runs each for SECONDS (default 60) from
+# seeds made by our own writers: the pack reader, DecompressBlock, the
+# uninstall log reader and the settings reader. Exits non-zero when a fuzzer
+# finds a crash, a hang, a sanitizer report, memory beyond its bound or a
+# write outside the destination folder; the reproducer is left in the build
+# folder's crashes/ directory.
+# Usage: tests/fuzz/run-fuzzers.sh [SECONDS [TARGET...]]
+#   TARGET: unpack decompress uninstall_log settings (default: all)
 set -euo pipefail
 seconds=${1:-60}
+shift $(( $# > 0 ? 1 : 0 ))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(unpack decompress uninstall_log settings)
 here=$(dirname "$(realpath "$0")")
 root=$(realpath "$here/../..")
 build=${HX_FUZZ_BUILD:-$root/build-packs-fuzz}
@@ -27,14 +33,17 @@ ninja -C "$build" -j2 >/dev/null
 rm -rf "$build/corpus" "$build/crashes"
 mkdir -p "$build/crashes"
 "$build/make_seeds" "$build/corpus/unpack" "$build/corpus/decompress" >/dev/null
+"$build/make_reader_seeds" "$build/corpus/uninstall_log" "$build/corpus/settings" >/dev/null
 
 status=0
-for target in unpack decompress; do
+for target in "${targets[@]}"; do
   echo "== fuzz_$target for ${seconds}s"
   log="$build/fuzz_$target.log"
+  extra=()
+  [ -f "$here/$target.dict" ] && extra+=(-dict="$here/$target.dict")
   if ! "$build/fuzz_$target" "$build/corpus/$target" -max_total_time="$seconds" -max_len=65536 \
        -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
-       >"$log" 2>&1; then
+       "${extra[@]}" >"$log" 2>&1; then
     status=1
     echo "fuzz_$target FAILED; see $log"
     grep -m5 -E "ERROR|SUMMARY|Test unit written" "$log" || true

@@ -1,19 +1,15 @@
 // uninstall.exe: undoes what uninstall.log beside it records.
-#include <exception>
-
+#include "dll_search.h"
 #include "uMain.h"
 #include "win32_platform.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  try {
+  return hx::win32::RunProgram([] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     hx::win32::Win32Platform platform;
     hx::apps::TForm1 form(platform.platform);
     form.Start();
     return hx::win32::runMessageLoop();
-  } catch (const std::exception& e) {
-    MessageBoxA(nullptr, e.what(), "Error", MB_OK | MB_ICONERROR);
-  }
-  return 1;
+  });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class System {
   virtual std::vector<std::string> topLevelWindowTitles() = 0;
   // nullptr when the object cannot be created at all.
   virtual std::unique_ptr<InstanceLock> createInstanceLock(const std::string& name) = 0;
+  // `text`, in the ANSI code page as every text of the programs, in the OEM
+  // code page, the one the command interpreter reads batch files in; nothing
+  // when a character has no exact equivalent there.
+  virtual std::optional<std::string> ansiToOem(const std::string& text) = 0;
 };
 
 }  // namespace hx::platform

@@ -14,39 +14,44 @@ std::string BatchQuoted(const std::string& text) {
   return out;
 }
 
-std::string BatchFileText(const std::string& folder, bool removeFolder) {
+std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder) {
   const std::string crlf = "\r\n";
+  // A path in the folder, quoted: by the folder's name, or by %~dp0, the
+  // drive and folder of this file as the interpreter holds them (its own
+  // text is not limited to a code page), with a trailing backslash.
+  const auto path = [&](const std::string& name) {
+    return oemFolder ? BatchQuoted(*oemFolder + name) : "\"%~dp0" + name + "\"";
+  };
+  // Named without its trailing backslash for RMDIR, which Wine's interpreter
+  // does not accept after a folder name.
+  const std::string bare = oemFolder ? BatchQuoted(text::withoutTrailingBackslash(*oemFolder)) : path(".");
   std::string bat;
   // Delayed expansion, when switched on for the machine, would eat a '!' in a path.
   bat += "SETLOCAL DISABLEDELAYEDEXPANSION" + crlf;
-  // Named without its trailing backslash for RMDIR, which Wine's interpreter
-  // does not accept after a folder name.
-  const std::string bare = text::withoutTrailingBackslash(folder);
   // The quotes belong to the value: the second interpreter below gets the
   // folder from it without any quote of its own command line, which START
   // and CMD /C would rearrange.
-  if (removeFolder) bat += "SET HXDIR=" + BatchQuoted(bare) + crlf;
+  if (removeFolder) bat += "SET HXDIR=" + bare + crlf;
   // Waits about five seconds for the uninstaller to end; six echoes one
   // second apart, and nothing leaves this machine.
   bat += "PING 127.0.0.1 -n 6 >NUL" + crlf;
   // /D: the folder may lie on another drive than the one the interpreter starts on.
-  bat += "CD /D " + BatchQuoted(folder) + crlf;
+  bat += "CD /D " + path("") + crlf;
   // Full paths: a failed CD must never make these delete in another folder.
-  bat += "DEL /F/Q " + BatchQuoted(folder + "uninstall.exe") + crlf;
-  bat += "DEL /F/Q " + BatchQuoted(folder + "uninstall.log") + crlf;
+  bat += "DEL /F/Q " + path("uninstall.exe") + crlf;
+  bat += "DEL /F/Q " + path("uninstall.log") + crlf;
   // The interpreter reads the next line of a batch file only after the
   // previous one has run, so deleting the batch file ends it: everything
   // that must follow the deletion stands on the same line.
   if (removeFolder) {
-    bat += "CD /D " + BatchQuoted(folder + "..") + " & DEL /F/Q " + BatchQuoted(folder + "uninstall.bat") +
-           " & RMDIR /Q " + BatchQuoted(bare);
+    bat += "CD /D " + path("..") + " & DEL /F/Q " + path("uninstall.bat") + " & RMDIR /Q " + bare;
     // Where the interpreter keeps the running batch file open (Wine does),
     // the file goes only when the interpreter ends, and the folder is not
     // empty yet: a second interpreter removes it a moment later. The folder
     // reaches it in a variable, so that its name is not parsed again.
     bat += " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
   } else {
-    bat += "DEL /F/Q " + BatchQuoted(folder + "uninstall.bat") + crlf;
+    bat += "DEL /F/Q " + path("uninstall.bat") + crlf;
   }
   return bat;
 }

@@ -2,12 +2,16 @@
 // folder once the uninstaller has ended.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace hx::uninstall {
 
-// `folder` is the installation folder with a trailing backslash.
-std::string BatchFileText(const std::string& folder, bool removeFolder);
+// `oemFolder` is the installation folder with a trailing backslash, in the
+// OEM code page that the command interpreter reads the file in. Without it
+// (the code page cannot hold the name) the file names the folder it lies in
+// as the interpreter knows it, so that it never names another one.
+std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder);
 
 // Makes a text safe inside a double-quoted argument of the command
 // interpreter: '%' would start a variable expansion there.

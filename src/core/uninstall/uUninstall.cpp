@@ -152,7 +152,8 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
 
 void THXUninstall::WriteBatchFile() {
   try {
-    platform_.files.writeAll(LogFolder_ + "uninstall.bat", BatchFileText(LogFolder_, RemoveLogFolder_));
+    platform_.files.writeAll(LogFolder_ + "uninstall.bat",
+                             BatchFileText(platform_.system.ansiToOem(LogFolder_), RemoveLogFolder_));
   } catch (...) {
     // Without a batch file the uninstaller and its log simply stay.
   }

@@ -16,6 +16,7 @@ class ToolSystem : public platform::System {
   void sleep(unsigned) override {}
   std::vector<std::string> topLevelWindowTitles() override { return {}; }
   std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string&) override { return nullptr; }
+  std::optional<std::string> ansiToOem(const std::string&) override { return std::nullopt; }
 };
 
 }  // namespace hx::setupkit

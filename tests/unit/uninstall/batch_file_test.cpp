@@ -66,6 +66,64 @@ TEST(BatchFile, PercentSignsInTheFolderAreDoubled) {
             + kFolderRetry + "\r\n");
 }
 
+// The interpreter reads the file in the OEM code page while the log holds
+// ANSI text: written as it stands, "M\xFCller" would name "M\xB3ller" there
+// and the folder would stay.
+TEST(BatchFile, AFolderWithForeignLettersIsWrittenInTheOemCodePage) {
+  Machine machine;
+  const std::string folder = "C:\\Komponenten M\xFCller";
+  machine.fake.files.addFile(folder + "\\uninstall.log", kHeader + "D\t" + folder + "\r\n");
+  THXUninstall engine(machine.platform(), folder + "\\uninstall.log");
+  engine.Run();
+  const std::string oem = "C:\\KOMPONENTEN M\x81LLER";
+  EXPECT_EQ(machine.fake.files.contents(folder + "\\uninstall.bat"),
+            "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+            "SET HXDIR=\"" + oem + "\"\r\n"
+            "PING 127.0.0.1 -n 6 >NUL\r\n"
+            "CD /D \"" + oem + "\\\"\r\n"
+            "DEL /F/Q \"" + oem + "\\uninstall.exe\"\r\n"
+            "DEL /F/Q \"" + oem + "\\uninstall.log\"\r\n"
+            "CD /D \"" + oem + "\\..\" & DEL /F/Q \"" + oem + "\\uninstall.bat\" & RMDIR /Q \"" + oem + "\""
+            + kFolderRetry + "\r\n");
+}
+
+// A name the OEM code page cannot hold (here the euro sign) could only be
+// written as some other name, which might be another existing folder: the
+// file then names the folder it lies in, as the interpreter found it.
+TEST(BatchFile, AFolderTheOemCodePageCannotHoldIsNamedByTheBatchFilesOwnPlace) {
+  struct Case {
+    const char* what;
+    bool removeFolder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"setup made the folder", true,
+       "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+       "SET HXDIR=\"%~dp0.\"\r\n"
+       "PING 127.0.0.1 -n 6 >NUL\r\n"
+       "CD /D \"%~dp0\"\r\n"
+       "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
+       "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
+       "CD /D \"%~dp0..\" & DEL /F/Q \"%~dp0uninstall.bat\" & RMDIR /Q \"%~dp0.\"" + kFolderRetry + "\r\n"},
+      {"the folder was there before", false,
+       "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+       "PING 127.0.0.1 -n 6 >NUL\r\n"
+       "CD /D \"%~dp0\"\r\n"
+       "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
+       "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
+       "DEL /F/Q \"%~dp0uninstall.bat\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    Machine machine;
+    const std::string folder = "C:\\Preis 5 \x80";
+    machine.fake.files.addFile(folder + "\\uninstall.log",
+                               kHeader + (c.removeFolder ? "D\t" + folder + "\r\n" : "F\tC:\\x.dll\r\n"));
+    THXUninstall engine(machine.platform(), folder + "\\uninstall.log");
+    engine.Run();
+    EXPECT_EQ(machine.fake.files.contents(folder + "\\uninstall.bat"), c.expected) << c.what;
+  }
+}
+
 TEST(BatchFile, QuotingDoublesEveryPercentSign) {
   EXPECT_EQ(BatchQuoted(""), "\"\"");
   EXPECT_EQ(BatchQuoted("C:\\A B\\"), "\"C:\\A B\\\"");
