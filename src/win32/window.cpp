@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include <cstring>
 #include <exception>
 
 namespace hx::win32 {
@@ -36,7 +37,8 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT Window::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return defaultHandling(msg, wParam, lParam); }
 
-void Window::create(const char* className, const std::string& caption, DWORD style, int width, int height) {
+void Window::create(const char* className, const std::string& caption, DWORD style, int width, int height,
+                    HWND owner, DWORD exStyle) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   if (!GetClassInfoExA(GetModuleHandleA(nullptr), className, &wc)) {
@@ -50,8 +52,25 @@ void Window::create(const char* className, const std::string& caption, DWORD sty
     wc.lpszClassName = className;
     RegisterClassExA(&wc);
   }
-  CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, className, caption.c_str(), style, CW_USEDEFAULT,
-                  CW_USEDEFAULT, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+  CreateWindowExA(exStyle, className, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner,
+                  nullptr, GetModuleHandleA(nullptr), this);
+}
+
+void Window::setClientSize(int width, int height) {
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
+  setOuterSize(r.right - r.left, r.bottom - r.top);
+}
+
+int scaled(int pixels96) {
+  static const int dpi = [] {
+    HDC dc = GetDC(nullptr);
+    const int value = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return value > 0 ? value : 96;
+  }();
+  return MulDiv(pixels96, dpi, 96);
 }
 
 void Window::centreOnScreen() {
@@ -66,19 +85,21 @@ void Window::setOuterSize(int width, int height) {
   SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND createControl(HWND parent, const ControlSpec& control, HFONT font) {
-  HWND h = CreateWindowExA(0, control.windowClass, control.caption, control.style, control.x, control.y, control.width, control.height,
+HWND createControl(HWND parent, const ControlSpec& control, HFONT font, DWORD exStyle) {
+  HWND h = CreateWindowExA(exStyle, control.windowClass, control.caption, control.style, control.x, control.y, control.width, control.height,
                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), GetModuleHandleA(nullptr),
                            nullptr);
   if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return h;
 }
 
-FormFont::FormFont() {
+FormFont::FormFont() : FormFont(8, false) {}
+
+FormFont::FormFont(int points, bool bold) {
   HDC dc = GetDC(nullptr);
-  const int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  const int height = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
   ReleaseDC(nullptr, dc);
-  font_ = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  font_ = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
 }
 
@@ -147,12 +168,56 @@ void setChecked(HWND list, int index, bool checked) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
+bool isChecked(HWND list, int index) { return SendMessageA(list, LB_GETITEMDATA, index, 0) == 1; }
+
+namespace {
+
+int checkBoxSize(const RECT& item) { return item.bottom - item.top - 2; }
+
+void toggle(HWND list, int index) {
+  if (index < 0 || index >= static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0))) return;
+  setChecked(list, index, !isChecked(list, index));
+  SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), kCheckListClickCheck),
+               reinterpret_cast<LPARAM>(list));
+}
+
+LRESULT CALLBACK checkListProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const LRESULT hit = SendMessageA(hwnd, LB_ITEMFROMPOINT, 0, lParam);
+      const int index = LOWORD(hit);
+      const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+      RECT item;
+      if (!HIWORD(hit) && SendMessageA(hwnd, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
+          GET_X_LPARAM(lParam) < item.left + 2 + checkBoxSize(item) + 2)
+        toggle(hwnd, index);
+      return result;
+    }
+    case WM_CHAR:
+      if (wParam == ' ') {
+        toggle(hwnd, static_cast<int>(SendMessageA(hwnd, LB_GETCURSEL, 0, 0)));
+        return 0;
+      }
+      break;
+    case WM_GETDLGCODE:
+      return DefSubclassProc(hwnd, msg, wParam, lParam) | DLGC_WANTCHARS;
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void makeUserCheckable(HWND list) { SetWindowSubclass(list, checkListProcedure, 1, 0); }
+
+int checkListItemHeight() { return scaled(14); }
+
 bool drawCheckListItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlType != ODT_LISTBOX || item.itemID == static_cast<UINT>(-1)) return false;
   HDC dc = item.hDC;
   RECT r = item.rcItem;
   FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-  const int box = r.bottom - r.top - 2;
+  const int box = checkBoxSize(r);
   RECT check{r.left + 2, r.top + 1, r.left + 2 + box, r.top + 1 + box};
   DrawFrameControl(dc, &check, DFC_BUTTON,
                    DFCS_BUTTONCHECK | DFCS_FLAT | (item.itemData == 1 ? DFCS_CHECKED : 0));
@@ -160,21 +225,41 @@ bool drawCheckListItem(const DRAWITEMSTRUCT& item) {
   SendMessageA(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text));
   RECT label = r;
   label.left = check.right + 4;
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &extent);
+  RECT mark{label.left - 1, r.top, label.left + extent.cx + 2, r.bottom};
+  if (selected) FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  DrawTextA(dc, text, -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  DrawTextA(dc, text, -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &mark);
   return true;
+}
+
+void dispatch(MSG& msg) {
+  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (root && IsDialogMessageA(root, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
 }
 
 int runMessageLoop() {
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    if (root && IsDialogMessageA(root, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) dispatch(msg);
   return static_cast<int>(msg.wParam);
+}
+
+bool runModalLoop(const bool& done) {
+  MSG msg;
+  while (!done) {
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    dispatch(msg);
+  }
+  return true;
 }
 
 }  // namespace hx::win32

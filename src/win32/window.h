@@ -19,10 +19,14 @@ class Window {
 
   HWND handle() const { return hwnd_; }
 
-  // Registers `className` once and creates the top-level window.
-  void create(const char* className, const std::string& caption, DWORD style, int width, int height);
+  // Registers `className` once and creates the top-level window, owned by
+  // `owner` when given (it then stays in front of its owner).
+  void create(const char* className, const std::string& caption, DWORD style, int width, int height,
+              HWND owner = nullptr, DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
   void centreOnScreen();
   void setOuterSize(int width, int height);
+  // Sizes the window so that its client area is width x height.
+  void setClientSize(int width, int height);
 
  protected:
   virtual LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -45,12 +49,17 @@ struct ControlSpec {
   int id;
 };
 
-HWND createControl(HWND parent, const ControlSpec& control, HFONT font);
+HWND createControl(HWND parent, const ControlSpec& control, HFONT font, DWORD exStyle = 0);
 
-// The 8-point "MS Sans Serif" of the forms; owned by the caller.
+// Layout is given in pixels at 96 DPI; the windows follow the system's DPI.
+int scaled(int pixels96);
+
+// The 8-point "MS Sans Serif" of the forms (or another size and weight);
+// owned by the caller.
 class FormFont {
  public:
   FormFont();
+  FormFont(int points, bool bold);
   ~FormFont();
   FormFont(const FormFont&) = delete;
   FormFont& operator=(const FormFont&) = delete;
@@ -68,14 +77,29 @@ void registerGaugeClass();
 void setGaugeProgress(HWND gauge, int percent);
 
 // A check-list box: an owner-drawn list box whose items carry their check
-// state as item data (1 ticked, 0 not).
+// state as item data (1 ticked, 0 not). Created with WS_EX_CLIENTEDGE it has
+// the sunken edge of a standard list box.
 inline constexpr DWORD kCheckListStyle =
-    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+    WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+inline constexpr DWORD kCheckListExStyle = WS_EX_CLIENTEDGE;
+// Sent to the parent as WM_COMMAND's notification code when the user ticked
+// or unticked an item (a click on its box, or the space bar).
+inline constexpr WORD kCheckListClickCheck = 0x0400;
 void setChecked(HWND list, int index, bool checked);
-// Handles WM_DRAWITEM / WM_MEASUREITEM for a check-list box; true when it did.
+bool isChecked(HWND list, int index);
+// Lets the user tick items with the mouse and the space bar.
+void makeUserCheckable(HWND list);
+// Handles WM_DRAWITEM for a check-list box; true when it did.
 bool drawCheckListItem(const DRAWITEMSTRUCT& item);
+int checkListItemHeight();
 
+// Routes one message: dialog keys (Tab, Enter, Esc, Alt + letter) to the
+// window it belongs to, everything else to its window procedure.
+void dispatch(MSG& msg);
 // Runs the thread's message loop until WM_QUIT.
 int runMessageLoop();
+// Runs messages until `done` or WM_QUIT (which is posted again for the outer
+// loop); false after WM_QUIT.
+bool runModalLoop(const bool& done);
 
 }  // namespace hx::win32

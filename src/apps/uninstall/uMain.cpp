@@ -40,7 +40,9 @@ void TForm1::createControls() {
        25, idFinish},
   };
   HWND* slots[] = {&gbProcess_, &clbUninstallProcess_, &gProgress_, &bnFinish_};
-  for (std::size_t i = 0; i < std::size(table); ++i) *slots[i] = win32::createControl(handle(), table[i], font_.get());
+  for (std::size_t i = 0; i < std::size(table); ++i)
+    *slots[i] = win32::createControl(handle(), table[i], font_.get(),
+                                     &table[i] == &table[1] ? win32::kCheckListExStyle : 0);
   for (const char* item : uninstall::kStepItems)
     SendMessageA(clbUninstallProcess_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   win32::setGaugeProgress(gProgress_, 0);
@@ -85,7 +87,7 @@ LRESULT TForm1::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == idFinish && HIWORD(wParam) == BN_CLICKED) logic_.bnFinishClick();
       return 0;
     case WM_MEASUREITEM:
-      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 13;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = win32::checkListItemHeight();
       return TRUE;
     case WM_DRAWITEM:
       return win32::drawCheckListItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));

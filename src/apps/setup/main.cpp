@@ -1,0 +1,44 @@
+// setup.exe: installs the product of the folder it runs from.
+#include <exception>
+#include <memory>
+
+#include "background_window.h"
+#include "progress_window.h"
+#include "setup/startup.h"
+#include "win32_platform.h"
+#include "wizard_window.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  try {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
+    hx::win32::Win32Platform p;
+    const std::string programFile = p.system.programFile();
+    hx::setup::TraceFile trace(p.files, p.system, hx::setup::TraceFile::TraceFileName(programFile));
+    hx::setup::SetupState state;
+    hx::install::InstallContext context{p.platform, state, [&](const std::string& line) { trace.WriteTrace(line); },
+                                        hx::setup::SetupFolder(programFile), {}, {}};
+
+    std::unique_ptr<hx::apps::TfrmBack> frmBack;
+    std::unique_ptr<hx::apps::TFormProgressWindow> formProgress;
+    std::unique_ptr<hx::apps::TWizardFormWindow> wizardForm;
+    hx::setup::SetupWindows windows;
+    windows.createWindows = [&] {
+      frmBack = std::make_unique<hx::apps::TfrmBack>();
+      formProgress = std::make_unique<hx::apps::TFormProgressWindow>(context);
+      wizardForm = std::make_unique<hx::apps::TWizardFormWindow>(context, formProgress->Logic(), *frmBack);
+      frmBack->Create([&] {
+        wizardForm->ShowModal(frmBack->handle());
+        PostQuitMessage(0);
+      });
+      const bool created = wizardForm->Create(frmBack->handle());
+      formProgress->Create(wizardForm->handle());
+      if (created) frmBack->Show();
+    };
+    windows.runMessageLoop = [] { hx::win32::runMessageLoop(); };
+    return hx::setup::RunSetup(p.platform, trace, windows);
+  } catch (const std::exception& e) {
+    MessageBoxA(nullptr, e.what(), "Error", MB_OK | MB_ICONERROR);
+  }
+  return 1;
+}

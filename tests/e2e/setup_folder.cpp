@@ -1,0 +1,215 @@
+#include "setup_folder.h"
+
+#include <algorithm>
+
+#include "driver.h"
+#include "pack/pack_writer.h"
+
+namespace hx::e2e {
+namespace {
+
+using platform::RootKey;
+
+struct Environment {
+  const char* section;
+  const char* userKey;     // below HKCU
+  const char* machineKey;  // below HKLM, 32-bit view
+  const char* rootDir;
+};
+
+const Environment kEnvironments[] = {
+    {"D7", "Software\\Borland\\Delphi\\7.0", "Software\\Borland\\Delphi\\7.0", "C:\\HxIDE\\Delphi7"},
+    {"CB6", "Software\\Borland\\C++Builder\\6.0", "Software\\Borland\\C++Builder\\6.0", "C:\\HxIDE\\CBuilder6"},
+    {"D11", "Software\\Borland\\BDS\\5.0", "Software\\Borland\\BDS\\5.0", "C:\\HxIDE\\BDS5"},
+    {"D29", "Software\\Embarcadero\\BDS\\22.0", "Software\\Embarcadero\\BDS\\22.0", "C:\\HxIDE\\Studio22"},
+};
+
+pack::PackItem file(const std::string& name, const std::string& path, std::string contents) {
+  return pack::PackItem{name, path, false, "", std::move(contents)};
+}
+pack::PackItem folderItem(const std::string& name, const std::string& path) {
+  return pack::PackItem{name, path, true, "", std::nullopt};
+}
+
+void writePack(win32::Win32Platform& p, const std::string& path, const std::vector<pack::PackItem>& items) {
+  pack::PackWriterOptions options;
+  options.seed = 11;
+  options.threads = 1;
+  pack::writePack(p.files, path, items, options);
+}
+
+// A 24-bit picture, 120 x 40: a white square on teal.
+std::string logoBitmap() {
+  const int w = 120, h = 40, row = w * 3;
+  std::string b(54 + static_cast<std::size_t>(row * h), '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, static_cast<std::uint32_t>(row * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool square = x >= 8 && x < 40 && y >= 4 && y < 36;
+      const std::size_t at = 54 + static_cast<std::size_t>(y * row + x * 3);
+      b[at] = static_cast<char>(square ? 255 : 128);      // blue
+      b[at + 1] = static_cast<char>(square ? 255 : 128);  // green
+      b[at + 2] = static_cast<char>(square ? 255 : 0);    // red
+    }
+  return b;
+}
+
+std::string noise(std::size_t bytes, std::uint32_t seed) {
+  std::string s(bytes, '\0');
+  for (auto& c : s) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return s;
+}
+
+std::string productIni(const std::string& name, const std::string& defaultDir, const std::string& prefix,
+                       bool noLibFiles) {
+  std::string ini = "[Main]\r\nProductName=" + name + "\r\nProductVersion=2.0\r\nCompanyName=Halvex Software\r\n" +
+                    "DefaultDir=" + defaultDir + "\r\nSharedPack=" + prefix + "Shared.eid\r\nSourcePack=" + prefix +
+                    "Source.eid\r\nLogoFile=Halvex.bmp\r\n";
+  if (noLibFiles) ini += "NoLibFiles=1\r\n";
+  ini += "[Internal]\r\nLibFolder=Lib\r\nSourceFolder=Source\r\nDemosFolder=Demos\r\n[Help]\r\nInstallHelpIntoIDE=no\r\n";
+  if (!noLibFiles)
+    for (const auto& env : kEnvironments) ini += std::string("[") + env.section + "]\r\nComLibPack=" + prefix +
+                                                 env.section + ".eid\r\n";
+  return ini;
+}
+
+void productPacks(win32::Win32Platform& p, const std::string& folder, const std::string& prefix,
+                  const SetupFolderOptions& o, const std::string& license) {
+  writePack(p, folder + prefix + "Shared.eid",
+            {file("License.txt", "", license), file("Overview.txt", "", prefix + " overview\r\n"),
+             folderItem("Docs", ""), file("Guide.txt", "Docs\\", "A guide.\r\n")});
+  std::vector<pack::PackItem> source = {folderItem("Source", ""), file("MyLib.pas", "Source\\", "unit MyLib;\r\n")};
+  for (std::size_t i = 0; i < o.largeFiles; ++i)
+    source.push_back(file("Large" + std::to_string(i) + ".bin", "Source\\", noise(4u << 20, 7 + i)));
+  writePack(p, folder + prefix + "Source.eid", source);
+  if (o.noLibFiles) return;
+  for (const auto& env : kEnvironments) {
+    const std::string pack = folder + prefix + env.section + ".eid";
+    writePack(p, pack, {file(prefix + "MyLib.dcu", "", "dcu " + std::string(env.section)),
+                        file(prefix + "MyLib.dcp", "", "dcp")});
+    if (o.damagedLibraryPack && std::string(env.section) == "D7") {
+      std::string bytes = p.files.readAll(pack);
+      bytes.resize(bytes.size() - 20);
+      p.files.writeAll(pack, bytes);
+    }
+  }
+}
+
+void listFiles(win32::Win32Platform& p, const std::string& folder, std::vector<std::string>& out) {
+  for (const auto& name : p.files.findFiles(folder + "*")) {
+    const std::string path = folder + name;
+    if (p.files.folderExists(path)) {
+      out.push_back("folder " + path);
+      listFiles(p, path + "\\", out);
+    } else {
+      out.push_back("file " + path + " " + std::to_string(p.files.readAll(path).size()));
+    }
+  }
+}
+
+void listKey(win32::Win32Platform& p, RootKey root, const std::string& rootName, const std::string& key,
+             std::vector<std::string>& out) {
+  if (!p.registry.keyExists(root, key)) return;
+  out.push_back("key " + rootName + "\\" + key);
+  HKEY h = nullptr;
+  const HKEY base = root == RootKey::CurrentUser    ? HKEY_CURRENT_USER
+                    : root == RootKey::LocalMachine ? HKEY_LOCAL_MACHINE
+                                                    : HKEY_CLASSES_ROOT;
+  if (RegOpenKeyExA(base, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &h) == ERROR_SUCCESS) {
+    for (DWORD i = 0;; ++i) {
+      char name[512];
+      DWORD nameSize = sizeof name, type = 0, dataSize = 0;
+      BYTE data[8192];
+      dataSize = sizeof data;
+      if (RegEnumValueA(h, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+      std::string value(reinterpret_cast<char*>(data), dataSize);
+      while (!value.empty() && value.back() == '\0') value.pop_back();
+      out.push_back("value " + rootName + "\\" + key + " [" + name + "] = " + value);
+    }
+    RegCloseKey(h);
+  }
+  for (const auto& sub : p.registry.subKeyNames(root, key)) listKey(p, root, rootName, key + "\\" + sub, out);
+}
+
+}  // namespace
+
+void prepareMachine(win32::Win32Platform& p) {
+  for (const auto& env : kEnvironments) {
+    p.registry.openKey(RootKey::CurrentUser, env.userKey, true);
+    p.registry.openKey(RootKey::CurrentUser, std::string(env.userKey) + "\\Library", true);
+    p.registry.openKey(RootKey::LocalMachine, env.machineKey, true);
+    p.registry.writeString(RootKey::LocalMachine, env.machineKey, "RootDir", env.rootDir);
+    for (const char* sub : {"\\Bin", "\\Lib", "\\Help"}) p.files.createFolderPath(env.rootDir + std::string(sub));
+  }
+}
+
+SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o) {
+  SetupFolder s;
+  const std::string base = "C:\\HxE2E\\" + o.name + "\\";
+  s.folder = base + "Setup\\";
+  s.destination = base + "Dest\\MyLib";
+  s.setupExe = s.folder + "setup.exe";
+  s.license = "MyLib licence agreement\r\n\r\n1. You may use MyLib in your programs.\r\n2. No warranty.\r\n";
+  p.files.createFolderPath(s.folder);
+  p.files.createFolderPath(base + "Dest");
+  for (const char* program : {"setup.exe", "uninstall.exe"})
+    p.files.copyFile(ownFolder() + program, s.folder + program, false);
+  p.files.writeAll(s.folder + "Halvex.bmp", logoBitmap());
+  p.files.writeAll(s.folder + "Readme.txt", "Read me first.\r\n");
+  p.files.writeAll(s.folder + "History.txt", "2.0: first release.\r\n");
+  if (!o.productSet) {
+    p.files.writeAll(s.folder + "setup.ini", productIni("MyLib", "MyLib", "", o.noLibFiles));
+    productPacks(p, s.folder, "", o, s.license);
+    return s;
+  }
+  p.files.writeAll(s.folder + "setup.ini",
+                   "[Main]\r\nProductName=MyLib Suite\r\nProductVersion=2.0\r\nCompanyName=Halvex Software\r\n"
+                   "DefaultDir=MyLib\r\nSharedPack=Shared.eid\r\nSourcePack=Source.eid\r\nLogoFile=Halvex.bmp\r\n"
+                   "[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=2\r\n"
+                   "[Product1]\r\nSetupFile=Core.ini\r\nDescription=The core units.\r\n"
+                   "[Product2]\r\nSetupFile=Charts.ini\r\nDescription=Charts for MyLib.\r\n");
+  p.files.writeAll(s.folder + "Core.ini", productIni("MyLib Core", "Core", "Core", false));
+  p.files.writeAll(s.folder + "Charts.ini", productIni("MyLib Charts", "Charts", "Charts", false));
+  productPacks(p, s.folder, "", SetupFolderOptions{o.name, true}, s.license);  // the set's own agreement
+  productPacks(p, s.folder, "Core", o, s.license);
+  productPacks(p, s.folder, "Charts", o, s.license);
+  return s;
+}
+
+std::vector<std::string> machineState(win32::Win32Platform& p) {
+  std::vector<std::string> out;
+  for (const char* root : {"C:\\HxE2E\\", "C:\\HxIDE\\"}) listFiles(p, root, out);
+  for (const char* key : {"Software\\Borland", "Software\\CodeGear", "Software\\Embarcadero", "Software\\Halvex Software"})
+    listKey(p, RootKey::CurrentUser, "HKCU", key, out);
+  for (const char* name : {"MyLib", "MyLib Suite", "MyLib Core", "MyLib Charts"})
+    listKey(p, RootKey::LocalMachine, "HKLM",
+            std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> difference(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  std::vector<std::string> onlyAfter, onlyBefore, out;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(onlyAfter));
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(onlyBefore));
+  out = onlyAfter;
+  for (const auto& line : onlyBefore) out.push_back("-" + line);
+  return out;
+}
+
+}  // namespace hx::e2e

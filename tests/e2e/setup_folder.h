@@ -1,0 +1,41 @@
+// A setup folder made by our own pack writer, and a machine prepared with
+// four environments (Delphi 7, C++Builder 6, Delphi 2007, RAD Studio 12),
+// for driving the real setup.exe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32_platform.h"
+
+namespace hx::e2e {
+
+struct SetupFolderOptions {
+  std::string name;             // distinct per case: the folders below C:\HxE2E\<name>
+  bool noLibFiles = false;      // no library packs, no environments page
+  bool productSet = false;      // two products: MyLib Core and MyLib Charts
+  bool damagedLibraryPack = false;  // D7.eid cut short after its file table
+  std::size_t largeFiles = 0;   // this many incompressible 4 MB files in the source pack
+};
+
+struct SetupFolder {
+  std::string folder;       // C:\HxE2E\<name>\Setup\ holding setup.exe
+  std::string destination;  // C:\HxE2E\<name>\Dest\MyLib (not there yet)
+  std::string setupExe;
+  std::string license;      // the agreement text in Shared.eid
+};
+
+SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& options);
+
+// Keys and folders of the four environments; idempotent.
+void prepareMachine(win32::Win32Platform& p);
+
+// Everything an installation can touch, one line per file, key and value,
+// sorted: the files below C:\HxE2E and the environments' folders, the
+// environments' and the product's keys, the Add/Remove Programs entries.
+std::vector<std::string> machineState(win32::Win32Platform& p);
+
+// Lines only in `after`, and lines only in `before` prefixed with "-".
+std::vector<std::string> difference(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
+}  // namespace hx::e2e

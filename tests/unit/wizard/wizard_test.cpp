@@ -1,0 +1,205 @@
+// The wizard without its window: creation from the settings, the pages the
+// user walks through forwards and back, the buttons' states, and the ways
+// setup ends from the wizard.
+#include "wizard/wizard.h"
+
+#include <gtest/gtest.h>
+
+#include "wizard_fixture.h"
+
+namespace hx::wizard {
+namespace {
+
+using platform::Answer;
+using platform::BoxKind;
+using platform::Buttons;
+using testing::FolderOptions;
+using testing::WizardFixture;
+
+TEST(WizardCreation, TitlePlaceholdersDestinationAndFirstPage) {
+  WizardFixture f;
+  ASSERT_TRUE(f.create());
+  EXPECT_EQ(f.wizard.SetupTitle(), "MyLib 2.0 for Delphi 7");
+  EXPECT_EQ(f.background.title, "MyLib 2.0 for Delphi 7");
+  EXPECT_EQ(f.background.logo, "C:\\Setup\\Halvex.bmp");
+  EXPECT_EQ(f.view.texts[Control::lbTitle], "This program installs MyLib 2.0 for Delphi 7 on your computer.");
+  EXPECT_EQ(f.view.texts[Control::lbDestFolder],
+            "Choose the folder you want to install MyLib 2.0 for Delphi 7 to. It is recommended that you click "
+            "Browse, select a folder and Setup will then create a new folder called MyLib there. You may edit the "
+            "folder name in the edit field below.");
+  EXPECT_EQ(f.view.texts[Control::lbEnviroment],
+            "Please, select which Borland enviroment you will be using with MyLib 2.0 for Delphi 7");
+  EXPECT_EQ(f.view.texts[Control::memLicense], "Terms\r\nMore terms\r\n");
+  EXPECT_EQ(f.context.choices.agreementLines, (std::vector<std::string>{"Terms", "More terms"}));
+  EXPECT_EQ(f.view.texts[Control::edDest], "C:\\Program Files\\MyLib");
+  EXPECT_EQ(f.state.DestDir, "C:\\Program Files\\MyLib");
+  EXPECT_EQ(f.wizard.BrowseDirectory(), "C:\\Program Files\\");
+  EXPECT_EQ(f.view.environments, (std::vector<std::string>{"Delphi 7"}));
+
+  EXPECT_EQ(f.view.caption, "Welcome");
+  EXPECT_FALSE(f.view.backEnabled);
+  EXPECT_TRUE(f.view.nextEnabled);
+  EXPECT_TRUE(f.view.cancelVisible);
+  EXPECT_TRUE(f.view.hidden.count(Control::cbHelp)) << "InstallHelpIntoIDE=no";
+  EXPECT_FALSE(f.view.hidden.count(Control::cbHistory));
+  EXPECT_TRUE(f.fake.boxes.shown.empty());
+  EXPECT_EQ(f.view.endRequests, 0);
+}
+
+TEST(WizardCreation, AnEarlierInstallationIsProposedAsItWas) {
+  WizardFixture f;
+  f.fake.registry.openKey(platform::RootKey::CurrentUser, "SOFTWARE\\Halvex\\MyLib", true);
+  f.fake.registry.writeString(platform::RootKey::CurrentUser, "SOFTWARE\\Halvex\\MyLib", "InstallDir",
+                              "C:\\Libs\\MyLib");
+  ASSERT_TRUE(f.create());
+  EXPECT_EQ(f.view.texts[Control::edDest], "C:\\Libs\\MyLib");
+  EXPECT_EQ(f.wizard.BrowseDirectory(), "C:\\Libs\\MyLib");
+}
+
+TEST(WizardCreation, ASetListsItsProductsAndHidesTheHistoryBox) {
+  WizardFixture f({.productSet = true});
+  ASSERT_TRUE(f.create());
+  EXPECT_EQ(f.view.products, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(f.view.selectedProduct, 0);
+  EXPECT_EQ(f.view.texts[Control::lbProductDescription], "First product");
+  EXPECT_TRUE(f.view.hidden.count(Control::cbHistory));
+  EXPECT_FALSE(f.view.hidden.count(Control::cbHelp)) << "a set always offers help";
+
+  f.view.selectedProduct = 1;
+  f.wizard.clbProductsClick();
+  EXPECT_EQ(f.view.texts[Control::lbProductDescription], "Second product");
+  f.view.productChecks = {false, false};
+  f.wizard.clbProductsClickCheck();
+  EXPECT_FALSE(f.view.nextEnabled) << "no product checked";
+  f.view.productChecks = {false, true};
+  f.wizard.clbProductsClickCheck();
+  EXPECT_TRUE(f.view.nextEnabled);
+}
+
+TEST(WizardCreation, EveryFailureShowsItsBoxOnceAndEndsSetup) {
+  struct Case {
+    const char* name;
+    FolderOptions options;
+    bool removeLogo;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no product name", {.productName = ""}, false, "Invalid file setup.ini"},
+      {"no agreement",
+       {.agreement = false},
+       false,
+       "The license agreement License.txt cannot be read from C:\\Setup\\Shared.eid: the pack holds no entry "
+       "License.txt at its root. Setup aborted."},
+      {"no logo",
+       {},
+       true,
+       "Cannot open file \"C:\\Setup\\Halvex.bmp\". The system cannot find the file specified."},
+  };
+  for (const auto& c : cases) {
+    WizardFixture f(c.options);
+    if (c.removeLogo) f.fake.files.deleteFile("C:\\Setup\\Halvex.bmp");
+    EXPECT_FALSE(f.create()) << c.name;
+    ASSERT_EQ(f.fake.boxes.shown.size(), 1u) << c.name;
+    EXPECT_EQ(f.fake.boxes.shown[0].kind, BoxKind::Error) << c.name;
+    EXPECT_EQ(f.fake.boxes.shown[0].text, c.text) << c.name;
+    EXPECT_EQ(f.view.endRequests, 1) << c.name;
+    EXPECT_TRUE(f.view.captions.empty()) << c.name << ": no page shown";
+    EXPECT_TRUE(f.wizard.EndRequested());
+  }
+}
+
+TEST(WizardFlow, NextAndBackVisitTheShownPagesUpToTheDestination) {
+  struct Case {
+    const char* name;
+    bool productSet, noLibFiles;
+    std::vector<std::string> forwards;  // captions after each Next from Welcome
+  };
+  const Case cases[] = {
+      {"single product", false, false, {"Software license agreement", "Destination folder"}},
+      {"single product, NoLibFiles", false, true, {"Software license agreement", "Destination folder"}},
+      {"set", true, false, {"Software license agreement", "Products list", "Destination folder"}},
+      {"set, NoLibFiles", true, true, {"Software license agreement", "Products list", "Destination folder"}},
+  };
+  for (const auto& c : cases) {
+    WizardFixture f({.productSet = c.productSet, .noLibFiles = c.noLibFiles});
+    ASSERT_TRUE(f.create()) << c.name;
+    for (const auto& caption : c.forwards) {
+      f.wizard.btnNextClick();
+      EXPECT_EQ(f.view.caption, caption) << c.name;
+      EXPECT_TRUE(f.view.backEnabled) << c.name << " " << caption;
+      EXPECT_TRUE(f.view.cancelVisible) << c.name << " " << caption;
+    }
+    EXPECT_EQ(f.view.next, "&Next >");
+    for (auto it = c.forwards.rbegin() + 1; it != c.forwards.rend(); ++it) {
+      f.wizard.btnPrevClick();
+      EXPECT_EQ(f.view.caption, *it) << c.name << " back";
+    }
+    f.wizard.btnPrevClick();
+    EXPECT_EQ(f.view.caption, "Welcome") << c.name;
+    EXPECT_FALSE(f.view.backEnabled) << c.name;
+    EXPECT_TRUE(f.view.nextEnabled) << c.name;
+    EXPECT_EQ(f.view.endRequests, 0) << c.name;
+  }
+}
+
+TEST(WizardFlow, TheAgreementPageAcceptsOrDeclines) {
+  WizardFixture f;
+  ASSERT_TRUE(f.create());
+  f.wizard.btnNextClick();
+  EXPECT_EQ(f.view.next, "&Accept");
+  EXPECT_EQ(f.view.back, "< &Back");
+  EXPECT_EQ(f.view.cancel, "&Decline");
+  EXPECT_EQ(f.wizard.Pages()[pgAgreement].ActiveControl, PageFocus::Next);
+}
+
+TEST(WizardFlow, CancelAsksAndOnlyYesEndsSetup) {
+  WizardFixture f;
+  ASSERT_TRUE(f.create());
+  f.fake.boxes.answers = {Answer::No};
+  f.wizard.btnCancelClick();
+  ASSERT_EQ(f.fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(f.fake.boxes.shown[0].kind, BoxKind::Confirmation);
+  EXPECT_EQ(f.fake.boxes.shown[0].buttons, Buttons::YesNo);
+  EXPECT_EQ(f.fake.boxes.shown[0].text,
+            "Setup is not complete. If you quit now, the program will not be installed.\rYou may run the Setup "
+            "program again next time to complete the installation.\rExit Setup?");
+  EXPECT_EQ(f.view.endRequests, 0);
+  f.fake.boxes.answers = {Answer::Yes};
+  f.wizard.btnCancelClick();
+  EXPECT_EQ(f.view.endRequests, 1);
+  f.wizard.btnNextClick();
+  EXPECT_EQ(f.view.caption, "Welcome") << "nothing moves once setup ends";
+}
+
+TEST(WizardFlow, BrowsingProposesTheDefaultFolderBelowTheChosenOne) {
+  struct Case {
+    const char *chosen, *proposed;
+  };
+  const Case cases[] = {{"D:\\Work", "D:\\Work\\MyLib"}, {"D:\\", "D:\\MyLib"}};
+  for (const auto& c : cases) {
+    WizardFixture f;
+    ASSERT_TRUE(f.create());
+    f.view.browseAnswer = c.chosen;
+    f.wizard.btnDirSearchClick();
+    EXPECT_EQ(f.view.texts[Control::edDest], c.proposed);
+    EXPECT_EQ(f.wizard.BrowseDirectory(), c.chosen) << "the next browse opens there";
+    f.view.browseAnswer.clear();
+    f.wizard.btnDirSearchClick();
+    EXPECT_EQ(f.view.browsedFrom.back(), c.chosen);
+    EXPECT_EQ(f.view.texts[Control::edDest], c.proposed) << "cancelled: nothing changes";
+  }
+}
+
+TEST(WizardFlow, TheNoIDEWarningIsShownOnceWhenTheWizardFirstAppears) {
+  WizardFixture f;
+  f.fake.registry.deleteKeyTree(platform::RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0");
+  ASSERT_TRUE(f.create());
+  f.wizard.FormShow();
+  f.wizard.FormShow();
+  ASSERT_EQ(f.fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(f.fake.boxes.shown[0].kind, BoxKind::Warning);
+  EXPECT_EQ(f.fake.boxes.shown[0].text.rfind("Setup was unable to find IDE (Delphi or C++ Builder).", 0), 0u);
+}
+
+}  // namespace
+}  // namespace hx::wizard
