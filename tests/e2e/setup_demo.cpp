@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                                                      "UninstallString");
   if (!uninstallString) return fail("no Add/Remove Programs entry");
   std::printf("\nAdd/Remove Programs starts %s\n", uninstallString->c_str());
-  Process uninstaller("\"" + *uninstallString + "\"", "C:\\");
+  Process uninstaller(*uninstallString, "C:\\");
   HWND confirm = waitForMessageBox("Confirm", 30000);
   if (!confirm) return fail("no confirmation from the uninstaller");
   shot("uninstall-confirm", confirm);
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   shot("uninstaller", form);
   pressButton(form, "&Finish");
   uninstaller.wait(20000);
-  waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000);
+  waitUntil([&] { return !p.files.folderExists(s.destination); }, 60000);
   printChanges("Left after uninstalling, against the machine before setup", difference(before, machineState(p)));
   std::printf("\nScreenshots in %s\n", shots.c_str());
   return 0;

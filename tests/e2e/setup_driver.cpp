@@ -168,7 +168,7 @@ bool hasButton(HWND parent, const std::string& caption) {
 }
 
 void runUninstaller(const std::string& uninstallString) {
-  Process uninstaller("\"" + uninstallString + "\"", "C:\\");
+  Process uninstaller(uninstallString, "C:\\");
   ASSERT_TRUE(uninstaller.started());
   HWND confirm = waitForMessageBox("Confirm", 30000);
   ASSERT_NE(confirm, nullptr) << "no confirmation from the uninstaller";

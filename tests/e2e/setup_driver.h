@@ -38,7 +38,7 @@ void setCheckBox(HWND wizard, const std::string& caption, bool checked);
 HWND waitForBoxWithText(const std::string& text, int timeoutMs);
 bool hasButton(HWND parent, const std::string& caption);
 
-// Starts the uninstaller, confirms, waits for the run, presses Finish.
+// Starts the uninstaller by its command line, confirms, waits for the run, presses Finish.
 void runUninstaller(const std::string& uninstallString);
 
 // The colours of the top and bottom rows of the window's client area, at its
