@@ -1,4 +1,4 @@
-// Starting programs and documents with ShellExecuteA.
+// Starting programs and documents with ShellExecuteA, and waiting for a program with ShellExecuteExA.
 #pragma once
 
 #include "platform/shell.h"
@@ -9,6 +9,8 @@ class Win32Shell : public platform::Shell {
  public:
   bool open(const std::string& file, const std::string& parameters, const std::string& folder,
             platform::ShowWindow show, std::uintptr_t owner) override;
+  platform::RunResult runHiddenAndWait(const std::string& file, const std::string& parameters,
+                                       unsigned timeoutMs) override;
 };
 
 }  // namespace hx::win32

@@ -1,5 +1,6 @@
 #include "fake_file_system.h"
 #include "fake_registry.h"
+#include "fake_shell.h"
 #include "subjects.h"
 
 namespace hx::contract {
@@ -26,9 +27,22 @@ RegistrySubject fakeRegistrySubject() {
           [] { return "Software\\HxContract\\Case" + std::to_string(++n); }};
 }
 
+// The fake knows one program, and how long it takes from its parameters.
+ShellSubject fakeShellSubject() {
+  static fakes::FakeShell shell;
+  shell.outcome = [](const std::string& file, const std::string& parameters, unsigned timeoutMs) {
+    if (file != "C:\\Tools\\sleeper.exe") return platform::RunResult::NotStarted;
+    return static_cast<unsigned>(std::stoul(parameters)) <= timeoutMs ? platform::RunResult::Ended
+                                                                     : platform::RunResult::TimedOut;
+  };
+  return {"Fake", []() -> platform::Shell& { return shell; }, "C:\\Tools\\sleeper.exe",
+          "C:\\Tools\\missing.exe"};
+}
+
 #ifndef _WIN32
 std::vector<FileSystemSubject> fileSystemSubjects() { return {fakeFileSystemSubject()}; }
 std::vector<RegistrySubject> registrySubjects() { return {fakeRegistrySubject()}; }
+std::vector<ShellSubject> shellSubjects() { return {fakeShellSubject()}; }
 #endif
 
 }  // namespace hx::contract

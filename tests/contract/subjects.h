@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 
 namespace hx::contract {
 
@@ -27,8 +28,17 @@ struct RegistrySubject {
   std::function<std::string()> scratchKey;  // a new key path below HKEY_CURRENT_USER
 };
 
+// `program` waits the milliseconds given as its parameters, then ends.
+struct ShellSubject {
+  std::string name;
+  std::function<platform::Shell&()> shell;
+  std::string program;
+  std::string missingProgram;
+};
+
 // Provided by fake_subjects.cpp natively and win32_subjects.cpp under Wine.
 std::vector<FileSystemSubject> fileSystemSubjects();
 std::vector<RegistrySubject> registrySubjects();
+std::vector<ShellSubject> shellSubjects();
 
 }  // namespace hx::contract

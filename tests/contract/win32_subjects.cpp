@@ -1,12 +1,14 @@
 #include "subjects.h"
 #include "win32_file_system.h"
 #include "win32_registry.h"
+#include "win32_shell.h"
 #include "windows_api.h"
 
 namespace hx::contract {
 
 FileSystemSubject fakeFileSystemSubject();
 RegistrySubject fakeRegistrySubject();
+ShellSubject fakeShellSubject();
 
 namespace {
 std::string scratchRoot() {
@@ -40,6 +42,22 @@ std::vector<RegistrySubject> registrySubjects() {
              return "Software\\HxContract\\P" + std::to_string(GetCurrentProcessId()) + "\\Case" +
                     std::to_string(++n);
            }}};
+}
+
+}  // namespace hx::contract
+
+namespace hx::contract {
+
+// The sleeper is built beside this test program.
+std::vector<ShellSubject> shellSubjects() {
+  static win32::Win32Shell shell;
+  char self[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string folder = self;
+  folder.erase(folder.find_last_of('\\') + 1);
+  return {fakeShellSubject(),
+          {"Win32", []() -> platform::Shell& { return shell; }, folder + "hx_sleeper.exe",
+           folder + "no_such_program.exe"}};
 }
 
 }  // namespace hx::contract

@@ -14,6 +14,11 @@ using namespace hx::uninstlog;
 using platform::RegistryAccess;
 using platform::RootKey;
 
+namespace {
+// A tool that hangs must not keep the uninstallation from going on.
+constexpr unsigned kHelpToolWaitMs = 30000;
+}  // namespace
+
 THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogFileName)
     : platform_(platform) {
   std::string bytes;
@@ -40,6 +45,7 @@ void THXUninstall::ParseLine(int LineNum) {
   LineField1.clear();
   LineField2.clear();
   LineField3.clear();
+  LineValueWasMissing = false;
   LineKind = ' ';
   const int count = static_cast<int>(Lines_.size());
   if (LineNum < 0 || LineNum >= count)
@@ -52,6 +58,7 @@ void THXUninstall::ParseLine(int LineNum) {
   LineField1 = parsed.field1;
   LineField2 = parsed.field2;
   LineField3 = parsed.field3;
+  LineValueWasMissing = parsed.valueWasMissing;
 }
 
 void THXUninstall::ParseFirstLine() {
@@ -78,14 +85,17 @@ void THXUninstall::ClassifyLines() {
     // from being undone.
     if (Lines_[i].empty()) continue;
     ParseLine(static_cast<int>(i));
+    LogLine entry{LineKind, LineField1, LineField2, LineField3};
+    entry.valueWasMissing = LineValueWasMissing;
     const int step = KindClass(LineKind);
-    if (step < kStepCount)
-      StepActions[step].push_back(
-          ActionFor(static_cast<TUninstallStep>(step), {LineKind, LineField1, LineField2, LineField3}));
+    if (step < kStepCount) StepActions[step].push_back(ActionFor(static_cast<TUninstallStep>(step), entry));
   }
   // Folders and keys go children first: setup recorded them after their parents.
   std::reverse(StepActions[usFolders].begin(), StepActions[usFolders].end());
   std::reverse(StepActions[usRegistryKeys].begin(), StepActions[usRegistryKeys].end());
+  // A value written twice (an installation appended to an earlier log, two
+  // products setting the same value) must end with its first old text.
+  NewestFirstPerValue(StepActions[usRegistryValues]);
 }
 
 // The gauge shows the share of the step's entries done so far; a step
@@ -120,7 +130,8 @@ void THXUninstall::RunStep(TUninstallStep step) {
 void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, const std::string& self) {
   switch (action.kind) {
     case UndoAction::Kind::RunHelpTool:
-      platform_.shell.open(action.path, HelpUnregisterParameters(action.text), "", platform::ShowWindow::Hidden);
+      // The tool reads the command file that the next step deletes.
+      platform_.shell.runHiddenAndWait(action.path, HelpUnregisterParameters(action.text), kHelpToolWaitMs);
       break;
     case UndoAction::Kind::DeleteFile:
       platform_.files.deleteFile(action.path);
@@ -134,11 +145,14 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
       platform_.files.removeFolder(action.path);
       break;
     case UndoAction::Kind::RestoreValue:
+    case UndoAction::Kind::DeleteValue:
     case UndoAction::Kind::CutFromValue:
       registry.setRootKey(action.root);
       if (!registry.openKey(action.path, false)) return;
       if (action.kind == UndoAction::Kind::RestoreValue)
         registry.writeString(action.name, action.text);
+      else if (action.kind == UndoAction::Kind::DeleteValue)
+        registry.deleteValue(action.name);
       else
         registry.writeString(action.name, text::removeAll(registry.readString(action.name), action.text));
       registry.closeKey();

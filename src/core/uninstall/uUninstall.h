@@ -55,6 +55,7 @@ class THXUninstall {
   std::string ProductCaption_;
   std::string ProductTitle_;
   std::string LineField1, LineField2, LineField3;
+  bool LineValueWasMissing = false;
   char LineKind = ' ';
   std::string LogFolder_;
   bool RemoveLogFolder_ = false;

@@ -1,5 +1,8 @@
 #include "uninstall/undo_action.h"
 
+#include <cstdint>
+#include <map>
+
 #include "uninstlog/uUninstallConst.h"
 #include "util/text.h"
 
@@ -33,6 +36,8 @@ UndoAction valueAction(const LogLine& entry) {
     case ukValueExtendedHKCU: action.root = RootKey::CurrentUser; action.kind = UndoAction::Kind::CutFromValue; break;
     default: action.root = RootKey::LocalMachine; action.kind = UndoAction::Kind::CutFromValue; break;
   }
+  if (entry.valueWasMissing && action.kind == UndoAction::Kind::RestoreValue)
+    action.kind = UndoAction::Kind::DeleteValue;
   return action;
 }
 
@@ -80,10 +85,26 @@ std::string Describe(const UndoAction& action) {
     case UndoAction::Kind::DeleteFile: return "delete file " + action.path;
     case UndoAction::Kind::RemoveFolder: return "remove folder " + action.path + " if empty";
     case UndoAction::Kind::RestoreValue: return "set " + where() + " back to \"" + action.text + "\"";
+    case UndoAction::Kind::DeleteValue: return "delete " + where() + " (setup created it)";
     case UndoAction::Kind::CutFromValue: return "cut \"" + action.text + "\" out of " + where();
     case UndoAction::Kind::DeleteKey: return "delete key " + keyText(action.root, action.path) + " with all below it";
   }
   return {};
+}
+
+void NewestFirstPerValue(std::vector<UndoAction>& values) {
+  // Key paths name the same key with or without a leading backslash; the
+  // registry compares names without letter case.
+  const auto identity = [](const UndoAction& a) {
+    const std::string key = !a.path.empty() && a.path.front() == '\\' ? a.path.substr(1) : a.path;
+    return std::to_string(static_cast<std::uint32_t>(a.root)) + '\t' + text::upperAscii(key) + '\t' +
+           text::upperAscii(a.name);
+  };
+  std::map<std::string, std::vector<std::size_t>> places;
+  for (std::size_t i = 0; i < values.size(); ++i) places[identity(values[i])].push_back(i);
+  for (const auto& [value, at] : places) {
+    for (std::size_t i = 0, j = at.size() - 1; i < j; ++i, --j) std::swap(values[at[i]], values[at[j]]);
+  }
 }
 
 }  // namespace hx::uninstall

@@ -25,6 +25,7 @@ struct UndoAction {
     DeleteFile,    // path
     RemoveFolder,  // path, only when empty
     RestoreValue,  // root, path: key, name, text: the old text
+    DeleteValue,   // root, path: key, name (the value did not exist before setup)
     CutFromValue,  // root, path: key, name, text: what setup added
     DeleteKey,     // root, path: key, with everything below it
   };
@@ -46,5 +47,10 @@ std::string HelpUnregisterParameters(const std::string& commandFile);
 
 // One line saying what the action does, for the dry run.
 std::string Describe(const UndoAction& action);
+
+// Puts the entries that name the same registry value in reverse order among
+// the places they hold, the others staying where they are, so that the
+// value ends with the text it had before the first of them.
+void NewestFirstPerValue(std::vector<UndoAction>& values);
 
 }  // namespace hx::uninstall

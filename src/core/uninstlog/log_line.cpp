@@ -16,6 +16,10 @@ bool isValueEntry(char kind) {
   }
 }
 
+bool isRestoreEntry(char kind) {
+  return kind == ukValueChangedHKLM || kind == ukValueChangedHKCU || kind == ukValueChangedHKCR;
+}
+
 bool needsEscape(std::string_view field) {
   return field.find_first_of("\t\r\n") != std::string_view::npos;
 }
@@ -51,12 +55,14 @@ std::string unescape(std::string_view field) {
   return out;
 }
 
-LogLine parsePlain(std::string_view line) {
+// The fields by position; `fourth` receives what follows a third TAB up to
+// the next one.
+LogLine parsePlain(std::string_view line, std::string* fourth = nullptr) {
   LogLine out;
   out.kind = line[0];
   if (line.size() <= 2) return out;
   std::string_view rest = line.substr(2);
-  std::string* fields[] = {&out.field1, &out.field2};
+  std::string* fields[] = {&out.field1, &out.field2, &out.field3};
   for (auto* field : fields) {
     auto tab = rest.find(ukSeparator);
     if (tab == std::string_view::npos) {
@@ -67,8 +73,12 @@ LogLine parsePlain(std::string_view line) {
     if (tab + 1 == rest.size()) return out;
     rest = rest.substr(tab + 1);
   }
-  out.field3 = std::string(rest.substr(0, rest.find(ukSeparator)));
+  if (fourth) *fourth = std::string(rest.substr(0, rest.find(ukSeparator)));
   return out;
+}
+
+void readMissingMark(LogLine& line, const std::string& fourth) {
+  line.valueWasMissing = isRestoreEntry(line.kind) && fourth == ukValueWasMissing;
 }
 
 }  // namespace
@@ -84,6 +94,18 @@ std::string formatLine(const LogLine& line) {
     out += escape(line.field2);
     out += ukSeparator;
     out += escape(line.field3);
+    if (line.valueWasMissing) {
+      out += ukSeparator;
+      out += ukValueWasMissing;
+    }
+  } else if (line.valueWasMissing) {
+    out += line.kind;
+    for (const std::string* field : {&line.field1, &line.field2, &line.field3}) {
+      out += ukSeparator;
+      out += *field;
+    }
+    out += ukSeparator;
+    out += ukValueWasMissing;
   } else {
     out += line.kind;
     out += ukSeparator;
@@ -106,10 +128,16 @@ std::string formatLine(const LogLine& line) {
 LogLine parseLine(std::string_view line) {
   if (line.size() >= 2 && line[0] == ukEscaped) {
     // "*K\tf1\tf2\tf3": read the fields after the real kind by position.
-    LogLine raw = parsePlain(line.substr(1));
-    return {raw.kind, unescape(raw.field1), unescape(raw.field2), unescape(raw.field3)};
+    std::string fourth;
+    const LogLine raw = parsePlain(line.substr(1), &fourth);
+    LogLine out{raw.kind, unescape(raw.field1), unescape(raw.field2), unescape(raw.field3)};
+    readMissingMark(out, fourth);
+    return out;
   }
-  return parsePlain(line);
+  std::string fourth;
+  LogLine out = parsePlain(line, &fourth);
+  readMissingMark(out, fourth);
+  return out;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

@@ -10,6 +10,8 @@ namespace hx::uninstlog {
 struct LogLine {
   char kind = ' ';
   std::string field1, field2, field3;
+  // A restore entry of a value that did not exist before setup wrote it.
+  bool valueWasMissing = false;
 };
 
 // The line with its CR LF. Empty fields 2 and 3 are left out with their
@@ -17,12 +19,14 @@ struct LogLine {
 // text keeps it in place (kind, TAB, key, TAB, TAB, old text), so that the
 // old text is read back as such.
 // A field holding TAB, CR or LF turns the entry into an escaped one.
+// valueWasMissing writes all three fields in place and the mark as a fourth
+// field, which a reader of three fields passes over.
 std::string formatLine(const LogLine& line);
 
 // Reads the fields the way the uninstaller always has: the character after
 // the kind is skipped unseen, at most three TAB-separated fields, anything
-// after a third TAB ignored. An escaped entry yields its real kind and its
-// fields decoded. The line must not be empty.
+// after a third TAB ignored, except the missing-value mark of a restore
+// entry. An escaped entry yields its real kind and its fields decoded. The line must not be empty.
 LogLine parseLine(std::string_view line);
 
 // Splits a file's text into lines at CR LF, a lone CR or a lone LF; the last

@@ -72,7 +72,11 @@ THXMakeUninstallLog::~THXMakeUninstallLog() {
 
 void THXMakeUninstallLog::WriteEntry(char kind, const std::string& field1, const std::string& field2,
                                      const std::string& field3) {
-  const std::string line = formatLine({kind, field1, field2, field3});
+  WriteEntry(LogLine{kind, field1, field2, field3});
+}
+
+void THXMakeUninstallLog::WriteEntry(const LogLine& entry) {
+  const std::string line = formatLine(entry);
   std::lock_guard<std::mutex> guard(logLock_);
   logStream_->seekToEnd();
   logStream_->write(line.data(), line.size());
@@ -117,9 +121,14 @@ void THXMakeUninstallLog::WriteStringValue(platform::RegistryAccess* registry, b
                                            const std::string& addedText) {
   if (!registry) throw Error("Registry is nil");
   const char kind = valueKind(registry->rootKey(), keepOldText);
+  // An empty old text cannot tell a missing value from an empty one; the
+  // uninstaller deletes a value that setup brought into being.
+  const bool existed = !keepOldText || registry->valueExists(name);
   const std::string oldText = registry->readString(name);
   registry->writeString(name, value);
-  WriteEntry(kind, currentKey_, name, keepOldText ? oldText : addedText);
+  LogLine entry{kind, currentKey_, name, keepOldText ? oldText : addedText};
+  entry.valueWasMissing = !existed;
+  WriteEntry(entry);
 }
 
 void THXMakeUninstallLog::RegisterHelpFiles(const std::string& toolPath, const std::string& commandFile) {

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "uninstlog/change_recorder.h"
+#include "uninstlog/log_line.h"
 
 namespace hx::uninstlog {
 
@@ -33,6 +34,7 @@ class THXMakeUninstallLog : public ChangeRecorder {
   // Appends one entry in a single write at the end of the file.
   void WriteEntry(char kind, const std::string& field1, const std::string& field2 = {},
                   const std::string& field3 = {});
+  void WriteEntry(const LogLine& entry);
 
   void AddFile(const std::string& fileName) override;
   bool CreateFolder(const std::string& dir) override;
@@ -41,7 +43,8 @@ class THXMakeUninstallLog : public ChangeRecorder {
   // `registry` has its root key set; on success the key is its current key.
   bool OpenKey(platform::RegistryAccess* registry, const std::string& key, bool canCreate);
   // Writes a string value in the key last given to OpenKey and records
-  // either the old text (restore mode) or the text added to a list value.
+  // either the old text (restore mode; a value that did not exist is
+  // recorded as such) or the text added to a list value.
   void WriteStringValue(platform::RegistryAccess* registry, bool keepOldText, const std::string& name,
                         const std::string& value, const std::string& addedText);
   // Never raises: help that cannot be registered is only missing afterwards.

@@ -15,7 +15,7 @@ struct Command {
 };
 
 // Each command file contributes its commands here.
-std::vector<Command> setupCommands();  // check, log, build
+std::vector<Command> setupCommands();  // check, log, build, uninstall
 std::vector<Command> packCommands();   // pack, list, verify, extract
 std::vector<Command> installCommands();  // install
 

@@ -43,6 +43,9 @@ class NoShell : public platform::Shell {
             std::uintptr_t) override {
     return false;
   }
+  platform::RunResult runHiddenAndWait(const std::string&, const std::string&, unsigned) override {
+    return platform::RunResult::NotStarted;
+  }
 };
 
 class NoBoxes : public platform::MessageBoxes {

@@ -7,10 +7,8 @@
 #include "uninstlog/log_line.h"
 
 namespace hx::setupkit {
-namespace {
-
 // Line breaks and tabs inside a recorded text must not break the listing.
-std::string visible(const std::string& text) {
+std::string VisibleText(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -23,18 +21,16 @@ std::string visible(const std::string& text) {
   return out;
 }
 
-}  // namespace
-
 int ReportUninstallLog(platform::Platform& platform, const std::string& logFileName, std::ostream& out,
                        std::ostream& err) {
   try {
     uninstall::THXUninstall engine(platform, logFileName);
     const auto plan = engine.Plan();
-    out << visible(engine.ProductCaption()) << "\n";
+    out << VisibleText(engine.ProductCaption()) << "\n";
     for (int step = 0; step < uninstall::kStepCount; ++step) {
       out << step + 1 << ". " << uninstall::kStepItems[step] << "\n";
       for (const auto& action : plan)
-        if (action.step == step) out << "   " << visible(action.text) << "\n";
+        if (action.step == step) out << "   " << VisibleText(action.text) << "\n";
     }
     const std::string& folder = engine.LogFolder();
     out << "then: write " << folder << "uninstall.bat, started when the user presses Finish:\n";

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "host_platform.h"
 #include "log_report.h"
+#include "uninstall_run.h"
 #include "platform/error.h"
 #include "util/text.h"
 
@@ -23,6 +24,13 @@ constexpr const char* kLogHelp =
     "Reads the uninstall log FILE exactly as the uninstaller does and prints the\n"
     "product caption and, step by step, every action an uninstallation would take.\n"
     "Nothing is changed. An invalid log gives the uninstaller's message (exit 1).\n";
+
+constexpr const char* kUninstallHelp =
+    "usage: setupkit uninstall FOLDER\n"
+    "Undoes the installation recorded in FOLDER\\uninstall.log exactly as uninstall.exe\n"
+    "does, printing each step, then deletes uninstall.exe, the log and, when setup\n"
+    "created it, the folder. Runs on Windows only. Exit 1 with the uninstaller's\n"
+    "message when the log cannot be read.\n";
 
 bool wantsHelp(const std::vector<std::string>& args) {
   for (const auto& a : args)
@@ -66,6 +74,29 @@ int log(const std::vector<std::string>& args) {
   }
 }
 
+int uninstall(const std::vector<std::string>& args) {
+  if (wantsHelp(args)) return std::cout << kUninstallHelp, 0;
+  if (!oneArgument(args, kUninstallHelp)) return 2;
+  HostPlatform host;
+  if (!host.hasRegistry()) {
+    std::cerr << "setupkit uninstall: runs on Windows only (it undoes changes in the registry and the system folder)\n";
+    return 2;
+  }
+  try {
+    const std::string folder = text::withTrailingBackslash(host.platformPath(args[0]));
+    if (!host.platform().files.folderExists(folder)) {
+      std::cerr << "setupkit uninstall: " << args[0] << " is not a folder\n";
+      return 2;
+    }
+    const int code = RunUninstall(host.platform(), folder, std::cout, std::cerr);
+    if (code != 0) std::cerr << "setupkit uninstall: nothing was changed\n";
+    return code;
+  } catch (const Error& e) {
+    std::cerr << "setupkit uninstall: " << e.message() << "\n";
+    return 1;
+  }
+}
+
 }  // namespace
 
 std::vector<Command> setupCommands() {
@@ -73,6 +104,7 @@ std::vector<Command> setupCommands() {
       {"check", "check a setup folder as setup reads it", check},
       {"log", "list what uninstalling from an uninstall.log would do", log},
       {"build", "build a setup folder from a product tree", buildCommand},
+      {"uninstall", "undo an installation from its folder's uninstall.log (Windows)", uninstall},
   };
 }
 

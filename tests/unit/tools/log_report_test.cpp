@@ -51,7 +51,7 @@ TEST(ReportUninstallLog, ListsWhatTheUninstallerWouldDoAndChangesNothing) {
       "   remove folder C:\\Dest\\Lib\\D7 if empty\n"
       "   remove folder C:\\Dest\\Lib\\ if empty\n"
       "4. Restore registry settings\n"
-      "   set HKEY_CURRENT_USER\\SOFTWARE\\Halvex\\MyLib value \"InstallDir\" back to \"\"\n"
+      "   delete HKEY_CURRENT_USER\\SOFTWARE\\Halvex\\MyLib value \"InstallDir\" (setup created it)\n"
       "   set HKEY_LOCAL_MACHINE\\SOFTWARE\\X value \"Notes\" back to \"one<CR><LF>two\"\n"
       "5. Delete registry keys\n"
       "   delete key HKEY_CURRENT_USER\\SOFTWARE\\Halvex\\MyLib with all below it\n"

@@ -1,5 +1,5 @@
-// Unregistering help: the recorded tool is started hidden, without waiting,
-// with "-u -q cmdfile=" and the quoted command file.
+// Unregistering help: the recorded tool is started hidden with "-u -q
+// cmdfile=" and the quoted command file, and waited for with a bound.
 #include <gtest/gtest.h>
 
 #include "uninstall_test_support.h"
@@ -31,7 +31,36 @@ TEST(HelpUnregistration, StartsEachRecordedToolHiddenWithItsCommandFile) {
     EXPECT_EQ(call.folder, "");
     EXPECT_EQ(call.show, platform::ShowWindow::Hidden);
     EXPECT_EQ(call.owner, 0u);
+    EXPECT_EQ(call.waitMs, 30000u);
   }
+}
+
+// The tool reads its command file, which the next step deletes: each run
+// has ended (or run out of time) before any file goes.
+TEST(HelpUnregistration, EachToolRunsToItsEndBeforeFilesAreDeleted) {
+  Machine machine;
+  auto& files = machine.fake.files;
+  files.addFile("C:\\Dest\\Help\\one.ini", "cmd");
+  files.addFile("C:\\Dest\\Help\\two.ini", "cmd");
+  std::vector<std::string> seen;
+  machine.fake.shell.onRun = [&](const std::string&, const std::string& parameters) {
+    seen.push_back(parameters + (files.fileExists("C:\\Dest\\Help\\one.ini") &&
+                                         files.fileExists("C:\\Dest\\Help\\two.ini")
+                                     ? " with both command files"
+                                     : " too late"));
+  };
+  machine.fake.shell.runResult = platform::RunResult::TimedOut;  // a hung tool does not stop the rest
+  machine.writeLog(kHeader +
+                   "F\tC:\\Dest\\Help\\one.ini\r\n"
+                   "H\tC:\\IDE\\H2Reg.exe\tC:\\Dest\\Help\\one.ini\r\n"
+                   "F\tC:\\Dest\\Help\\two.ini\r\n"
+                   "H\tC:\\IDE\\H2Reg.exe\tC:\\Dest\\Help\\two.ini\r\n");
+  THXUninstall engine(machine.platform(), kLogPath);
+  engine.Run();
+  EXPECT_EQ(seen, (std::vector<std::string>{"-u -q cmdfile=\"C:\\Dest\\Help\\one.ini\" with both command files",
+                                            "-u -q cmdfile=\"C:\\Dest\\Help\\two.ini\" with both command files"}));
+  EXPECT_FALSE(files.fileExists("C:\\Dest\\Help\\one.ini"));
+  EXPECT_FALSE(files.fileExists("C:\\Dest\\Help\\two.ini"));
 }
 
 }  // namespace

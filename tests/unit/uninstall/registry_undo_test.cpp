@@ -113,6 +113,69 @@ TEST(RestoreValues, AValueThatCannotBeRestoredDoesNotStopTheOthers) {
   EXPECT_EQ(registry.readString(RootKey::CurrentUser, "Software\\E", "V"), "x;");
 }
 
+// A value that setup brought into being goes; one that existed, even
+// empty, gets its text back; a log without the mark reads as it always did.
+TEST(RestoreValues, AValueSetupCreatedIsDeletedNotLeftEmpty) {
+  Machine machine;
+  auto& registry = machine.fake.registry;
+  const std::string key = "Software\\Borland\\Delphi\\7.0\\Known Packages";
+  registry.openKey(RootKey::CurrentUser, key, true);
+  for (const char* name : {"C:\\Lib\\MyLib.bpl", "C:\\Lib\\Other.bpl", "C:\\Lib\\Plain.bpl", ""})
+    registry.writeString(RootKey::CurrentUser, key, name, "My Library");
+  machine.writeLog(kHeader +
+                   "U\t" + key + "\tC:\\Lib\\MyLib.bpl\t\tmissing\r\n"   // created by setup
+                   "U\t" + key + "\tC:\\Lib\\Other.bpl\r\n"                 // existed, empty
+                   "U\t" + key + "\t\t\tmissing\r\n"                           // the default value
+                   "U\t" + key + "\tC:\\Lib\\Plain.bpl\t\tsomething else\r\n"  // not the mark
+                   "U\tSoftware\\Gone\tName\t\tmissing\r\n");               // its key is gone
+  THXUninstall engine(machine.platform(), kLogPath);
+  engine.Run();
+  EXPECT_EQ(registry.dump(), (std::vector<std::string>{
+                                 "HKCU\\Software",
+                                 "HKCU\\Software\\Borland",
+                                 "HKCU\\Software\\Borland\\Delphi",
+                                 "HKCU\\Software\\Borland\\Delphi\\7.0",
+                                 "HKCU\\Software\\Borland\\Delphi\\7.0\\Known Packages",
+                                 "HKCU\\Software\\Borland\\Delphi\\7.0\\Known Packages\\[C:\\Lib\\Other.bpl]=",
+                                 "HKCU\\Software\\Borland\\Delphi\\7.0\\Known Packages\\[C:\\Lib\\Plain.bpl]=",
+                             }));
+  EXPECT_FALSE(registry.keyExists(RootKey::CurrentUser, "Software\\Gone"));
+}
+
+// Entries for one value are undone newest first, so that the value ends
+// with the text from before the first installation; entries for other
+// values keep their places.
+TEST(RestoreValues, EntriesForTheSameValueAreUndoneNewestFirst) {
+  Machine machine;
+  auto& registry = machine.fake.registry;
+  registry.openKey(RootKey::CurrentUser, "Software\\Halvex\\MyLib", true);
+  registry.writeString(RootKey::CurrentUser, "Software\\Halvex\\MyLib", "InstallDir", "D:\\Second");
+  registry.writeString(RootKey::CurrentUser, "Software\\Halvex\\MyLib", "Other", "x");
+  registry.openKey(RootKey::LocalMachine, "Software\\Halvex\\MyLib", true);
+  registry.writeString(RootKey::LocalMachine, "Software\\Halvex\\MyLib", "InstallDir", "D:\\Second");
+  machine.writeLog(kHeader +
+                   "U\tSoftware\\Halvex\\MyLib\tInstallDir\tC:\\Before\r\n"      // first installation
+                   "U\tSoftware\\Halvex\\MyLib\tOther\t\tmissing\r\n"
+                   "L\tSoftware\\Halvex\\MyLib\tInstallDir\tC:\\Machine\r\n"     // another root
+                   "U\t\\SOFTWARE\\halvex\\MyLib\tinstalldir\tD:\\First\r\n"    // the same value, written again
+                   "U\tSoftware\\Halvex\\MyLib\tInstallDir\tD:\\Between\r\n");
+  THXUninstall engine(machine.platform(), kLogPath);
+  std::vector<std::string> planned;
+  for (const auto& action : engine.Plan())
+    if (action.step == usRegistryValues) planned.push_back(action.text);
+  EXPECT_EQ(planned, (std::vector<std::string>{
+                         "set HKEY_CURRENT_USER\\Software\\Halvex\\MyLib value \"InstallDir\" back to \"D:\\Between\"",
+                         "delete HKEY_CURRENT_USER\\Software\\Halvex\\MyLib value \"Other\" (setup created it)",
+                         "set HKEY_LOCAL_MACHINE\\Software\\Halvex\\MyLib value \"InstallDir\" back to \"C:\\Machine\"",
+                         "set HKEY_CURRENT_USER\\SOFTWARE\\halvex\\MyLib value \"installdir\" back to \"D:\\First\"",
+                         "set HKEY_CURRENT_USER\\Software\\Halvex\\MyLib value \"InstallDir\" back to \"C:\\Before\"",
+                     }));
+  engine.Run();
+  EXPECT_EQ(registry.readString(RootKey::CurrentUser, "Software\\Halvex\\MyLib", "InstallDir"), "C:\\Before");
+  EXPECT_EQ(registry.readString(RootKey::LocalMachine, "Software\\Halvex\\MyLib", "InstallDir"), "C:\\Machine");
+  EXPECT_FALSE(registry.valueExists(RootKey::CurrentUser, "Software\\Halvex\\MyLib", "Other"));
+}
+
 TEST(DeleteKeys, CreatedKeysGoWithEverythingBelowThem) {
   Machine machine;
   auto& registry = machine.fake.registry;

@@ -81,6 +81,11 @@ class RecordingShell : public fakes::FakeShell {
     events_.push_back("shell " + file + " " + parameters);
     return FakeShell::open(file, parameters, folder, show, owner);
   }
+  platform::RunResult runHiddenAndWait(const std::string& file, const std::string& parameters,
+                                       unsigned timeoutMs) override {
+    events_.push_back("shell " + file + " " + parameters);
+    return FakeShell::runHiddenAndWait(file, parameters, timeoutMs);
+  }
 
  private:
   std::vector<std::string>& events_;

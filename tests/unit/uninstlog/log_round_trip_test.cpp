@@ -60,6 +60,32 @@ TEST(LogRoundTrip, EveryFieldComesBackAsWritten) {
   for (std::size_t i = 0; i < std::size(rows); ++i) expectLine(lines[i + 2], rows[i].entry, rows[i].what);
 }
 
+// The mark of a value that did not exist rides in a fourth field: the
+// reader gets it back, and what a reader of three fields sees is the entry
+// it always saw (an empty old text).
+TEST(LogRoundTrip, TheMissingValueMarkComesBackAndStaysOutOfTheThreeFields) {
+  struct Row {
+    const char* what;
+    LogLine entry;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"named value", {'U', "K", "V", "", true}, "U\tK\tV\t\tmissing\r\n"},
+      {"default value", {'C', "\\.mlb", "", "", true}, "C\t\\.mlb\t\t\tmissing\r\n"},
+      {"escaped entry", {'L', "K", "a\tb", "", true}, "*L\tK\ta%09b\t\tmissing\r\n"},
+  };
+  for (const auto& row : rows) {
+    const std::string bytes = formatLine(row.entry);
+    EXPECT_EQ(bytes, row.bytes) << row.what;
+    const LogLine back = parseLine(splitLines(bytes)[0]);
+    expectLine(back, row.entry, row.what);
+    EXPECT_TRUE(back.valueWasMissing) << row.what;
+  }
+  // Only a restore entry carries the mark; on other kinds a fourth field is ignored.
+  EXPECT_FALSE(parseLine("u\tK\tV\tC:\\Lib;\tmissing").valueWasMissing);
+  EXPECT_FALSE(parseLine("U\tK\tV\told").valueWasMissing);
+}
+
 TEST(LogRoundTrip, ALineBreakInOldTextCannotForgeAnEntry) {
   fakes::FakePlatform fake;
   fake.files.addFolder("C:\\Dest");
@@ -92,7 +118,7 @@ TEST(LogRoundTrip, ALogWithoutAwkwardFieldsKeepsThePlainFormatByteForByte) {
             ";\tMyLib\t2.0\t12.12.2026 21:23:07\r\n"
             "D\tC:\\Dest\r\n"
             "2\tSOFTWARE\\Halvex\\MyLib\r\n"
-            "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\r\n"
+            "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\t\tmissing\r\n"
             "D\tC:\\Dest\\Lib\r\n"
             "F\tC:\\Dest\\Lib\\a.bpl\r\n");
 }

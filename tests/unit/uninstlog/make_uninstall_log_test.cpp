@@ -275,10 +275,27 @@ TEST_F(WriterTest, WriteStringValueInRestoreModeKeepsWhatEachWriteReplaced) {
   log->WriteStringValue(&registry, true, "", "Second default", "");
   EXPECT_EQ(entries(),
             "2\tSOFTWARE\\Halvex\\MyLib\r\n"
-            "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\r\n"
+            "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\t\tmissing\r\n"
             "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\tC:\\One\r\n"
-            "U\tSOFTWARE\\Halvex\\MyLib\r\n"
+            "U\tSOFTWARE\\Halvex\\MyLib\t\t\tmissing\r\n"
             "U\tSOFTWARE\\Halvex\\MyLib\t\tDefault text\r\n");
+}
+
+// Only a value that did not exist gets the mark; an empty one that existed
+// is recorded as before, and fragment entries never carry it.
+TEST_F(WriterTest, WriteStringValueMarksOnlyAValueThatDidNotExist) {
+  auto log = makeLog();
+  RegistryAccess registry(fake.registry, RootKey::CurrentUser);
+  ASSERT_TRUE(log->OpenKey(&registry, "K", true));
+  registry.writeString("Empty", "");
+  log->WriteStringValue(&registry, true, "Empty", "x", "");
+  log->WriteStringValue(&registry, true, "New", "x", "");
+  log->WriteStringValue(&registry, false, "NewList", "C:\\Lib;", "C:\\Lib;");
+  EXPECT_EQ(entries(),
+            "2\tK\r\n"
+            "U\tK\tEmpty\r\n"
+            "U\tK\tNew\t\tmissing\r\n"
+            "u\tK\tNewList\tC:\\Lib;\r\n");
 }
 
 TEST_F(WriterTest, RefusedRegistryWritePropagatesAndRecordsNothing) {

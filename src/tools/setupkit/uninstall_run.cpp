@@ -1,0 +1,47 @@
+#include "uninstall_run.h"
+
+#include "log_report.h"
+#include "platform/error.h"
+#include "uninstall/uUninstall.h"
+#include "uninstall/uninstaller.h"
+
+namespace hx::setupkit {
+
+int RunUninstall(platform::Platform& platform, const std::string& folder, std::ostream& out, std::ostream& err) {
+  try {
+    uninstall::THXUninstall engine(platform, folder + "uninstall.log");
+    const auto plan = engine.Plan();
+    out << VisibleText(engine.ProductCaption()) << "\n";
+    int announced = -1;
+    // Each step is announced with its actions as the engine begins it.
+    engine.OnProgress = [&](int, uninstall::TUninstallStep step) {
+      if (step <= announced) return;
+      announced = step;
+      out << step + 1 << ". " << uninstall::kStepItems[step] << "\n";
+      for (const auto& action : plan)
+        if (action.step == step) out << "   " << VisibleText(action.text) << "\n";
+      out.flush();
+    };
+    engine.Run();
+    engine.OnProgress = nullptr;
+
+    // What uninstall.bat does once the uninstaller has ended; nothing of
+    // ours runs from this folder, so it can go at once.
+    const std::string own = engine.LogFolder();
+    for (const char* name : {"uninstall.exe", "uninstall.log", "uninstall.bat"}) {
+      const std::string path = own + name;
+      if (!platform.files.fileExists(path)) continue;
+      out << "delete file " << path << (platform.files.deleteFile(path) ? "" : " (failed)") << "\n";
+    }
+    if (engine.RemoveLogFolder()) {
+      const std::string bare = own.substr(0, own.size() - 1);
+      out << "remove folder " << bare << (platform.files.removeFolder(bare) ? "" : " (not empty, kept)") << "\n";
+    }
+  } catch (const Error& e) {
+    err << e.message() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace hx::setupkit
