@@ -1,15 +1,15 @@
 // setup.exe: installs the product of the folder it runs from.
-#include <exception>
 #include <memory>
 
 #include "background_window.h"
+#include "dll_search.h"
 #include "progress_window.h"
 #include "setup/startup.h"
 #include "win32_platform.h"
 #include "wizard_window.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  try {
+  return hx::win32::RunProgram([] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     hx::win32::Win32Platform p;
@@ -37,8 +37,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     };
     windows.runMessageLoop = [] { hx::win32::runMessageLoop(); };
     return hx::setup::RunSetup(p.platform, trace, windows);
-  } catch (const std::exception& e) {
-    MessageBoxA(nullptr, e.what(), "Error", MB_OK | MB_ICONERROR);
-  }
-  return 1;
+  });
 }
