@@ -153,8 +153,11 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
         registry.writeString(action.name, action.text);
       else if (action.kind == UndoAction::Kind::DeleteValue)
         registry.deleteValue(action.name);
+      else if (const std::string rest = text::removeAll(registry.readString(action.name), action.text);
+               rest.empty() && action.deleteWhenEmpty)
+        registry.deleteValue(action.name);
       else
-        registry.writeString(action.name, text::removeAll(registry.readString(action.name), action.text));
+        registry.writeString(action.name, rest);
       registry.closeKey();
       break;
     case UndoAction::Kind::DeleteKey:

@@ -38,6 +38,7 @@ UndoAction valueAction(const LogLine& entry) {
   }
   if (entry.valueWasMissing && action.kind == UndoAction::Kind::RestoreValue)
     action.kind = UndoAction::Kind::DeleteValue;
+  if (entry.valueWasMissing && action.kind == UndoAction::Kind::CutFromValue) action.deleteWhenEmpty = true;
   return action;
 }
 
@@ -86,7 +87,9 @@ std::string Describe(const UndoAction& action) {
     case UndoAction::Kind::RemoveFolder: return "remove folder " + action.path + " if empty";
     case UndoAction::Kind::RestoreValue: return "set " + where() + " back to \"" + action.text + "\"";
     case UndoAction::Kind::DeleteValue: return "delete " + where() + " (setup created it)";
-    case UndoAction::Kind::CutFromValue: return "cut \"" + action.text + "\" out of " + where();
+    case UndoAction::Kind::CutFromValue:
+      return "cut \"" + action.text + "\" out of " + where() +
+             (action.deleteWhenEmpty ? " (setup created it: deleted when left empty)" : "");
     case UndoAction::Kind::DeleteKey: return "delete key " + keyText(action.root, action.path) + " with all below it";
   }
   return {};

@@ -34,6 +34,9 @@ struct UndoAction {
   std::string path;
   std::string name;
   std::string text;
+  // CutFromValue of a value setup created: deleted when nothing but what
+  // setup added was in it, so that no empty value is left behind.
+  bool deleteWhenEmpty = false;
 };
 
 // The step a line kind belongs to; kStepCount for kinds no step undoes.

@@ -16,10 +16,6 @@ bool isValueEntry(char kind) {
   }
 }
 
-bool isRestoreEntry(char kind) {
-  return kind == ukValueChangedHKLM || kind == ukValueChangedHKCU || kind == ukValueChangedHKCR;
-}
-
 bool needsEscape(std::string_view field) {
   return field.find_first_of("\t\r\n") != std::string_view::npos;
 }
@@ -78,7 +74,7 @@ LogLine parsePlain(std::string_view line, std::string* fourth = nullptr) {
 }
 
 void readMissingMark(LogLine& line, const std::string& fourth) {
-  line.valueWasMissing = isRestoreEntry(line.kind) && fourth == ukValueWasMissing;
+  line.valueWasMissing = isValueEntry(line.kind) && fourth == ukValueWasMissing;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace hx::uninstlog {
 struct LogLine {
   char kind = ' ';
   std::string field1, field2, field3;
-  // A restore entry of a value that did not exist before setup wrote it.
+  // A value entry (restore or added text) of a value that did not exist
+  // before setup wrote it.
   bool valueWasMissing = false;
 };
 
@@ -25,7 +26,7 @@ std::string formatLine(const LogLine& line);
 
 // Reads the fields the way the uninstaller always has: the character after
 // the kind is skipped unseen, at most three TAB-separated fields, anything
-// after a third TAB ignored, except the missing-value mark of a restore
+// after a third TAB ignored, except the missing-value mark of a value
 // entry. An escaped entry yields its real kind and its fields decoded. The line must not be empty.
 LogLine parseLine(std::string_view line);
 

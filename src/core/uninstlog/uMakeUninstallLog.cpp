@@ -123,7 +123,7 @@ void THXMakeUninstallLog::WriteStringValue(platform::RegistryAccess* registry, b
   const char kind = valueKind(registry->rootKey(), keepOldText);
   // An empty old text cannot tell a missing value from an empty one; the
   // uninstaller deletes a value that setup brought into being.
-  const bool existed = !keepOldText || registry->valueExists(name);
+  const bool existed = registry->valueExists(name);
   const std::string oldText = registry->readString(name);
   registry->writeString(name, value);
   LogLine entry{kind, currentKey_, name, keepOldText ? oldText : addedText};

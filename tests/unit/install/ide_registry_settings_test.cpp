@@ -170,8 +170,11 @@ TEST_P(PathLists, AddsTheItemInFrontUnlessItIsAWholeEntry) {
   IDERegistrySettings(context, 6);
   if (c.after) {
     EXPECT_EQ(get(key, "Search Path"), *c.after);
+    // A list setup brings into being carries the mark that lets the
+    // uninstaller delete it once it is empty again.
     EXPECT_THAT(logEntries(),
-                ElementsAre("u | \\Software\\Borland\\Delphi\\7.0\\Library | Search Path | C:\\P\\Lib\\Delphi 7;"));
+                ElementsAre("u | \\Software\\Borland\\Delphi\\7.0\\Library | Search Path | C:\\P\\Lib\\Delphi 7;" +
+                            std::string(c.before ? "" : " | missing")));
   } else {
     EXPECT_EQ(get(key, "Search Path"), c.before);
     EXPECT_THAT(logEntries(), ElementsAre());
@@ -268,7 +271,7 @@ TEST_F(RegistrySettingsTest, RecordsAddedFragmentsAndOldTextsToRestore) {
                   "u | " + key + "C++\\Paths\\Win64 | LibraryPath | " + lib + "\\x64;",
                   "u | " + key + "C++\\Paths\\Win64 | IncludePath | " + lib + "\\x64;",
                   "u | " + key + "C++\\Paths\\Win64 | BrowsingPath | " + lib + "\\x64;",
-                  "U | " + key + "Known Packages | " + lib + "\\MyLibD.bpl",
+                  "U | " + key + "Known Packages | " + lib + "\\MyLibD.bpl |  | missing",
               }));
 }
 

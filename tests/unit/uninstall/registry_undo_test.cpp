@@ -142,6 +142,28 @@ TEST(RestoreValues, AValueSetupCreatedIsDeletedNotLeftEmpty) {
   EXPECT_FALSE(registry.keyExists(RootKey::CurrentUser, "Software\\Gone"));
 }
 
+// Text setup added to a list it created: the list goes once nothing else is
+// in it, and stays with what others added since.
+TEST(CutFromValues, AListSetupCreatedGoesWhenNothingElseIsLeft) {
+  Machine machine;
+  auto& registry = machine.fake.registry;
+  const std::string key = "Software\\Borland\\Delphi\\7.0\\Library";
+  registry.openKey(RootKey::CurrentUser, key, true);
+  registry.writeString(RootKey::CurrentUser, key, "Search Path", "C:\\Lib;");
+  registry.writeString(RootKey::CurrentUser, key, "Browsing Path", "C:\\Other;C:\\Lib;");
+  registry.writeString(RootKey::CurrentUser, key, "Debug DCU Path", "C:\\Lib;");
+  machine.writeLog(kHeader +
+                   "u\t" + key + "\tSearch Path\tC:\\Lib;\tmissing\r\n"     // created, nothing else in it
+                   "u\t" + key + "\tBrowsing Path\tC:\\Lib;\tmissing\r\n"   // created, another entry since
+                   "u\t" + key + "\tDebug DCU Path\tC:\\Lib;\r\n");          // existed before
+  THXUninstall engine(machine.platform(), kLogPath);
+  engine.Run();
+  EXPECT_FALSE(registry.valueExists(RootKey::CurrentUser, key, "Search Path"));
+  EXPECT_EQ(registry.readString(RootKey::CurrentUser, key, "Browsing Path"), "C:\\Other;");
+  EXPECT_TRUE(registry.valueExists(RootKey::CurrentUser, key, "Debug DCU Path"));
+  EXPECT_EQ(registry.readString(RootKey::CurrentUser, key, "Debug DCU Path"), "");
+}
+
 // Entries for one value are undone newest first, so that the value ends
 // with the text from before the first installation; entries for other
 // values keep their places.

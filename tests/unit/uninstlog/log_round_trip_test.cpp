@@ -81,8 +81,8 @@ TEST(LogRoundTrip, TheMissingValueMarkComesBackAndStaysOutOfTheThreeFields) {
     expectLine(back, row.entry, row.what);
     EXPECT_TRUE(back.valueWasMissing) << row.what;
   }
-  // Only a restore entry carries the mark; on other kinds a fourth field is ignored.
-  EXPECT_FALSE(parseLine("u\tK\tV\tC:\\Lib;\tmissing").valueWasMissing);
+  // Value entries carry the mark; any other fourth field is ignored.
+  EXPECT_TRUE(parseLine("u\tK\tV\tC:\\Lib;\tmissing").valueWasMissing);
   EXPECT_FALSE(parseLine("U\tK\tV\told").valueWasMissing);
 }
 

@@ -281,8 +281,9 @@ TEST_F(WriterTest, WriteStringValueInRestoreModeKeepsWhatEachWriteReplaced) {
             "U\tSOFTWARE\\Halvex\\MyLib\t\tDefault text\r\n");
 }
 
-// Only a value that did not exist gets the mark; an empty one that existed
-// is recorded as before, and fragment entries never carry it.
+// Only a value that did not exist gets the mark, whether its old text or
+// the text setup added is recorded; an empty one that existed is recorded
+// as before.
 TEST_F(WriterTest, WriteStringValueMarksOnlyAValueThatDidNotExist) {
   auto log = makeLog();
   RegistryAccess registry(fake.registry, RootKey::CurrentUser);
@@ -295,7 +296,7 @@ TEST_F(WriterTest, WriteStringValueMarksOnlyAValueThatDidNotExist) {
             "2\tK\r\n"
             "U\tK\tEmpty\r\n"
             "U\tK\tNew\t\tmissing\r\n"
-            "u\tK\tNewList\tC:\\Lib;\r\n");
+            "u\tK\tNewList\tC:\\Lib;\tmissing\r\n");
 }
 
 TEST_F(WriterTest, RefusedRegistryWritePropagatesAndRecordsNothing) {
