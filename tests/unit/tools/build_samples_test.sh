@@ -4,8 +4,11 @@
 # and a signed build verifies with osslsigncode (throw-away certificate, no
 # time-stamp server).
 #   build_samples_test.sh SETUPKIT SAMPLES_DIR
+# HX_EMULATOR runs a setupkit this machine cannot run itself (the 32-bit tree).
 set -euo pipefail
 setupkit=$1
+read -ra emulator <<<"${HX_EMULATOR:-}"
+sk() { "${emulator[@]}" "$setupkit" "$@"; }
 samples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,22 +23,22 @@ cp "$programs/setup.exe" "$programs/uninstall.exe"
 
 for sample in controls suite; do
   tree=$samples/$sample
-  "$setupkit" build "$tree" "$work/$sample-a" --seed 42 --programs "$programs" >"$work/report" 2>"$work/progress" ||
+  sk build "$tree" "$work/$sample-a" --seed 42 --programs "$programs" >"$work/report" 2>"$work/progress" ||
     { cat "$work/progress"; fail "$sample: build failed"; }
   grep -qx ok "$work/report" || fail "$sample: the build's check report does not end in ok"
   grep -q "^setup.exe: [0-9]* bytes$" "$work/report" || fail "$sample: no size of setup.exe"
-  "$setupkit" check "$work/$sample-a" >/dev/null || fail "$sample: setupkit check refuses the built folder"
+  sk check "$work/$sample-a" >/dev/null || fail "$sample: setupkit check refuses the built folder"
   for p in setup.exe uninstall.exe; do cmp -s "$programs/$p" "$work/$sample-a/$p" || fail "$sample: $p not shipped"; done
 
-  "$setupkit" build "$tree" "$work/$sample-b" --seed 42 --threads 1 --programs "$programs" >/dev/null 2>&1
+  sk build "$tree" "$work/$sample-b" --seed 42 --threads 1 --programs "$programs" >/dev/null 2>&1
   diff -r "$work/$sample-a" "$work/$sample-b" >/dev/null || fail "$sample: two builds with one seed differ"
-  "$setupkit" build "$tree" "$work/$sample-c" --seed 43 --programs "$programs" >/dev/null 2>&1
+  sk build "$tree" "$work/$sample-c" --seed 43 --programs "$programs" >/dev/null 2>&1
   cmp -s "$work/$sample-a/Shared.eid" "$work/$sample-c/Shared.eid" && fail "$sample: another seed gives the same pack"
 
   # every pack unpacks to exactly its folder; every other file is a copy
   for folder in "$tree"/packs/*/; do
     name=$(basename "$folder")
-    "$setupkit" extract "$work/$sample-a/$name" "$work/x-$sample/$name" >/dev/null 2>&1 || fail "$sample: $name does not unpack"
+    sk extract "$work/$sample-a/$name" "$work/x-$sample/$name" >/dev/null 2>&1 || fail "$sample: $name does not unpack"
     diff -r "$folder" "$work/x-$sample/$name" >/dev/null || fail "$sample: $name does not unpack to packs/$name"
   done
   for file in "$tree"/*; do
@@ -49,7 +52,7 @@ printf 'throw-away pass\n' >"$work/password"
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Halvex Test Signing" \
   -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/cert.p12" -passout "file:$work/password"
-"$setupkit" build "$samples/controls" "$work/signed" --seed 42 --programs "$programs" \
+sk build "$samples/controls" "$work/signed" --seed 42 --programs "$programs" \
   --sign "$work/cert.p12" --sign-password-file "$work/password" >"$work/report" 2>"$work/progress" ||
   { cat "$work/progress"; fail "signed build failed"; }
 grep -q '^setup.exe: [0-9]* bytes, signed$' "$work/report" || fail "the report does not say setup.exe is signed"
@@ -63,7 +66,7 @@ osslsigncode verify -CAfile "$work/cert.pem" -in "$work/controls-a/setup.exe" >/
 
 # A wrong password: the build fails and leaves no setup folder behind.
 printf 'wrong\n' >"$work/wrong"
-if "$setupkit" build "$samples/controls" "$work/wrongpass" --programs "$programs" \
+if sk build "$samples/controls" "$work/wrongpass" --programs "$programs" \
   --sign "$work/cert.p12" --sign-password-file "$work/wrong" >/dev/null 2>&1; then
   fail "a wrong password signs"
 fi
