@@ -29,7 +29,12 @@ std::vector<FileSystemSubject> fileSystemSubjects() {
              return dir;
            },
            [](const std::string& link, const std::string& target) {
-             return CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
+             if (!CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) return false;
+             // Some hosts (Wine on a Unix file system) make the link but show
+             // it as a plain folder, without the reparse-point attribute that
+             // tells a link apart: there is no link to list then.
+             const DWORD attributes = GetFileAttributesA(link.c_str());
+             return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
            }}};
 }
 
