@@ -8,46 +8,6 @@
 namespace hx::install {
 namespace {
 
-// Until the shared text helpers offer them: ASCII letters compared without case.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from = 0) {
-  if (what.size() > s.size()) return std::string_view::npos;
-  for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
-    std::size_t k = 0;
-    while (k < what.size() && upper(s[i + k]) == upper(what[k])) ++k;
-    if (k == what.size()) return i;
-  }
-  return std::string_view::npos;
-}
-
-std::string replaceAllNoCase(std::string_view s, std::string_view what, std::string_view with) {
-  std::string out;
-  std::size_t start = 0;
-  for (auto pos = findNoCase(s, what); !what.empty() && pos != std::string_view::npos; pos = findNoCase(s, what, start)) {
-    out.append(s.substr(start, pos - start));
-    out.append(with);
-    start = pos + what.size();
-  }
-  out.append(s.substr(start));
-  return out;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
-}
-
 // The project rows of the catalogue: C++ Builder 4, 5 and 6.
 int catalogueRow(ProjectVersion version) {
   switch (version) {
@@ -94,13 +54,13 @@ std::string ProjectLibraryPath(ProjectVersion version, std::string_view libraryF
 
 std::string FixedProjectText(std::string_view project, std::string_view q) {
   const std::string path(q);
-  std::string out = replaceAllNoCase(project, "locale=1049", "locale=1033");
-  out = replaceAllNoCase(out, "CodePage=1251", "CodePage=1252");
-  out = replaceAllNoCase(out, ";$(BCB)\\include\\vcl", ";$(BCB)\\include\\vcl;" + path);
-  out = replaceAllNoCase(out, ";$(BCB)\\lib;", ";$(BCB)\\lib;" + path + ";");
-  out = replaceAllNoCase(out, ";$(BCB)\\lib\"", ";$(BCB)\\lib;" + path + "\"");
-  out = replaceAllNoCase(out, "-I$(BCB)\\include\\vcl", "-I$(BCB)\\include\\vcl -I" + path + ";");
-  out = replaceAllNoCase(out, "/i$(BCB)\\include\\vcl", "/i$(BCB)\\include\\vcl /i" + path + ";");
+  std::string out = text::replaceAllNoCase(project, "locale=1049", "locale=1033");
+  out = text::replaceAllNoCase(out, "CodePage=1251", "CodePage=1252");
+  out = text::replaceAllNoCase(out, ";$(BCB)\\include\\vcl", ";$(BCB)\\include\\vcl;" + path);
+  out = text::replaceAllNoCase(out, ";$(BCB)\\lib;", ";$(BCB)\\lib;" + path + ";");
+  out = text::replaceAllNoCase(out, ";$(BCB)\\lib\"", ";$(BCB)\\lib;" + path + "\"");
+  out = text::replaceAllNoCase(out, "-I$(BCB)\\include\\vcl", "-I$(BCB)\\include\\vcl -I" + path + ";");
+  out = text::replaceAllNoCase(out, "/i$(BCB)\\include\\vcl", "/i$(BCB)\\include\\vcl /i" + path + ";");
   return out;
 }
 
@@ -154,8 +114,8 @@ void FixDemoProjects(InstallContext& context) {
 void FixAllProjects(InstallContext& context) { FixProjectsInFolder(context, context.state.DestDir); }
 
 bool FileContainsText(platform::FileSystem& files, const std::string& text, const std::string& file) {
-  for (const auto& line : splitLines(files.readAll(file)))
-    if (findNoCase(line, text) != std::string_view::npos) return true;
+  for (const auto& line : text::splitLines(files.readAll(file)))
+    if (text::findNoCase(line, text) != std::string_view::npos) return true;
   return false;
 }
 

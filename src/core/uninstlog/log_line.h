@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/text.h"
+
 namespace hx::uninstlog {
 
 struct LogLine {
@@ -30,8 +32,6 @@ std::string formatLine(const LogLine& line);
 // entry. An escaped entry yields its real kind and its fields decoded. The line must not be empty.
 LogLine parseLine(std::string_view line);
 
-// Splits a file's text into lines at CR LF, a lone CR or a lone LF; the last
-// line needs no line end.
-std::vector<std::string> splitLines(std::string_view text);
+using text::splitLines;
 
 }  // namespace hx::uninstlog

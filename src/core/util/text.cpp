@@ -82,4 +82,40 @@ int hexDigitValue(char c) {
   return -1;
 }
 
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  if (what.size() > s.size()) return std::string_view::npos;
+  for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
+    std::size_t k = 0;
+    while (k < what.size() && upper(s[i + k]) == upper(what[k])) ++k;
+    if (k == what.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string replaceAllNoCase(std::string_view s, std::string_view what, std::string_view with) {
+  std::string out;
+  std::size_t start = 0;
+  for (auto pos = findNoCase(s, what); !what.empty() && pos != std::string_view::npos; pos = findNoCase(s, what, start)) {
+    out.append(s.substr(start, pos - start));
+    out.append(with);
+    start = pos + what.size();
+  }
+  out.append(s.substr(start));
+  return out;
+}
+
 }  // namespace hx::text

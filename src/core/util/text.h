@@ -22,6 +22,18 @@ std::string namePart(std::string_view path);
 // Splits at every occurrence of sep.
 std::vector<std::string> split(std::string_view s, char sep);
 
+// Splits a file's text into lines at CR LF, a lone CR or a lone LF; the last
+// line needs no line end.
+std::vector<std::string> splitLines(std::string_view text);
+
+// Where `what` first stands in `s` at or after `from`, ASCII letters compared
+// without case; npos when it does not.
+std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from = 0);
+
+// `s` with every occurrence of `what` (ASCII letters without case) replaced
+// by `with` (unchanged when `what` is empty).
+std::string replaceAllNoCase(std::string_view s, std::string_view what, std::string_view with);
+
 // Removes every occurrence of `what` from `s` (nothing when `what` is empty).
 std::string removeAll(std::string_view s, std::string_view what);
 
