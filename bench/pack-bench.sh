@@ -52,11 +52,14 @@ cores=$(nproc)
 
 # best_of_3 COMMAND...: runs it three times and sets WALL, USER and SYS (and
 # CPU = USER + SYS) of the fastest run. CPU time shows the work done even when
-# other jobs share the cores; wall time is what a user waits.
+# other jobs share the cores; wall time is what a user waits. $BEFORE, when
+# set, runs untimed before each run: removing the last run's output is no
+# part of what is measured.
 best_of_3() {
   WALL=""
   CPU=""
   for _ in 1 2 3; do
+    [ -z "${BEFORE:-}" ] || sh -c "$BEFORE"
     if ! /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>"$work/last-error"; then
       echo "failed: $*" >&2
       cat "$work/last-error" >&2
@@ -88,7 +91,7 @@ for set in corpus large; do
   cmp -s "$work/$set-1.pak" "$work/$set-2.pak" && eval "same_$set=identical" || eval "same_$set=DIFFERENT"
 
   for t in 1 2; do
-    best_of_3 sh -c "rm -rf '$work/out' && '$setupkit' extract '$work/$set-2.pak' '$work/out' --threads $t"
+    BEFORE="rm -rf '$work/out'" best_of_3 "$setupkit" extract "$work/$set-2.pak" "$work/out" --threads "$t"
     eval "extract${t}_${set}_wall=\$WALL extract${t}_${set}_cpu=\$CPU"
     diff -r "$work/$set" "$work/out" >/dev/null || { echo "extract --threads $t of $set: output DIFFERENT" >&2; exit 1; }
   done
@@ -97,14 +100,15 @@ for set in corpus large; do
   eval "bare_${set}_cpu=$(echo "$bare" | sed -n 's/^BARE_CPU_SECONDS=//p')"
 
   tar -cjf "$work/$set.tar.bz2" -C "$work/$set" .
-  best_of_3 sh -c "rm -rf '$work/tar' && mkdir '$work/tar' && tar -xjf '$work/$set.tar.bz2' -C '$work/tar'"
+  BEFORE="rm -rf '$work/tar' && mkdir '$work/tar'" best_of_3 tar -xjf "$work/$set.tar.bz2" -C "$work/tar"
   eval "tar_${set}_wall=\$WALL tar_${set}_cpu=\$CPU"
 done
 
 printf 'load average at start %s\n' "$load"
 for set in corpus large; do
   case $set in corpus) title="$files files" ;; large) title="one file of the same bytes" ;; esac
-  v() { eval "echo \$${1}_${set}_${2}"; }
+  # v NAME [wall|cpu]: a figure of this set; without a kind, a word such as same_corpus.
+  v() { eval "echo \$${1}_${set}${2:+_$2}"; }
   printf '\n%s (pack %.1f MB)          %9s %9s\n' "$title" "$(echo "$(stat -c %s "$work/$set-2.pak") / 1000000" | bc -l)" "wall s" "cpu s"
   row "bare libbz2 decompression, 1 thread" "$(v bare wall)" "$(v bare cpu)"
   row "setupkit extract --threads 1" "$(v extract1 wall)" "$(v extract1 cpu)"
