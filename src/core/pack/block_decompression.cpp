@@ -42,7 +42,24 @@ class StreamGuard {
 };
 
 // libbz2 counts in unsigned int; a window of the output vector at most that big.
-unsigned int window(std::size_t n) { return static_cast<unsigned int>(std::min<std::size_t>(n, UINT_MAX)); }
+unsigned int libbz2Count(std::size_t n) { return static_cast<unsigned int>(std::min<std::size_t>(n, UINT_MAX)); }
+
+std::size_t growthStep(std::size_t inputLength) {
+  return std::max<std::size_t>((inputLength + 255) & ~std::size_t{255}, 256);
+}
+
+std::size_t firstOutputSize(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
+                            std::size_t outputLimit) {
+  const std::size_t step = growthStep(inputLength);
+  std::size_t size = expectedLength ? expectedLength : step;
+  if (size / kTrustedRatio > inputLength) size = std::min(size, std::max(step, mostOutput(input, inputLength)));
+  return std::min(size, outputLimit);
+}
+
+std::size_t grownOutputSize(std::size_t size, std::size_t step, std::size_t outputLimit) {
+  // Doubling: a short guess costs a few copies, not a libbz2 call per step.
+  return std::min(std::max(size + step, size * 2), outputLimit);
+}
 
 }  // namespace
 
@@ -59,10 +76,8 @@ ByteBuffer DecompressBlock(const std::uint8_t* input, std::size_t inputLength, s
 
 void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
                      std::size_t outputLimit, ByteBuffer& out) {
-  const std::size_t step = std::max<std::size_t>((inputLength + 255) & ~std::size_t{255}, 256);
-  std::size_t size = expectedLength ? expectedLength : step;
-  if (size / kTrustedRatio > inputLength) size = std::min(size, std::max(step, mostOutput(input, inputLength)));
-  size = std::min(size, outputLimit);
+  const std::size_t step = growthStep(inputLength);
+  const std::size_t size = firstOutputSize(input, inputLength, expectedLength, outputLimit);
 
   try {
     out.resize(size);
@@ -72,9 +87,9 @@ void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::si
 
   bz_stream stream{};
   stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(input));
-  stream.avail_in = window(inputLength);
+  stream.avail_in = libbz2Count(inputLength);
   stream.next_out = reinterpret_cast<char*>(out.data());
-  stream.avail_out = window(out.size());
+  stream.avail_out = libbz2Count(out.size());
   StreamGuard guard(stream);
   int rc = BZ2_bzDecompressInit(&stream, 0, 0);
   if (rc < 0) throw EBZDecompressionError(rc, out.size());
@@ -92,30 +107,88 @@ void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::si
     if (rc == BZ_STREAM_END) break;
     if (stream.avail_in == 0 && consumed < inputLength) {
       stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(input + consumed));
-      stream.avail_in = window(inputLength - consumed);
+      stream.avail_in = libbz2Count(inputLength - consumed);
       continue;
     }
     // libbz2 returns early only for want of input or of output space.
     if (stream.avail_out > 0) throw EBZDecompressionError(kStreamCutShort, out.size());
     if (produced < out.size()) {  // more room than one call of libbz2 could see
       stream.next_out = reinterpret_cast<char*>(out.data() + produced);
-      stream.avail_out = window(out.size() - produced);
+      stream.avail_out = libbz2Count(out.size() - produced);
       continue;
     }
     if (out.size() >= outputLimit) throw EBZDecompressionError(kOutputTooLarge, out.size());
     try {
-      // Doubling: a short guess costs a few copies, not a libbz2 call per step.
-      const std::size_t grown = std::min(std::max(out.size() + step, out.size() * 2), outputLimit);
-      out.resize(grown);
+      out.resize(grownOutputSize(out.size(), step, outputLimit));
     } catch (const std::bad_alloc&) {
       throw EBZDecompressionError(BZ_MEM_ERROR, out.size());
     }
     stream.next_out = reinterpret_cast<char*>(out.data() + produced);
-    stream.avail_out = window(out.size() - produced);
+    stream.avail_out = libbz2Count(out.size() - produced);
   }
   rc = guard.end();
   if (rc < 0) throw EBZDecompressionError(rc, out.size());
   out.resize(produced);
+}
+
+}  // namespace hx::pack
+
+namespace hx::pack {
+
+std::size_t DecompressBlockTo(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
+                              std::size_t outputLimit, ByteBuffer& window,
+                              const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
+  const std::size_t step = growthStep(inputLength);
+  // The buffer DecompressBlock would hold, of which only `window` exists:
+  // its size is what a failure reports.
+  std::size_t size = firstOutputSize(input, inputLength, expectedLength, outputLimit);
+  try {
+    if (window.size() < kDecodeWindow) window.resize(kDecodeWindow);
+  } catch (const std::bad_alloc&) {
+    throw EBZDecompressionError(BZ_MEM_ERROR, 0);
+  }
+
+  bz_stream stream{};
+  stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(input));
+  stream.avail_in = libbz2Count(inputLength);
+  StreamGuard guard(stream);
+  int rc = BZ2_bzDecompressInit(&stream, 0, 0);
+  if (rc < 0) throw EBZDecompressionError(rc, size);
+  guard.started();
+
+  std::size_t consumed = 0;
+  std::size_t produced = 0;  // handed to the sink
+  std::size_t held = 0;      // in the window
+  const auto room = [&] { return std::min(window.size() - held, size - produced - held); };
+  for (;;) {
+    stream.next_out = reinterpret_cast<char*>(window.data() + held);
+    stream.avail_out = libbz2Count(room());
+    const unsigned int inBefore = stream.avail_in;
+    const unsigned int outBefore = stream.avail_out;
+    rc = BZ2_bzDecompress(&stream);
+    consumed += inBefore - stream.avail_in;
+    held += outBefore - stream.avail_out;
+    if (rc < 0) throw EBZDecompressionError(rc, size);
+    if (rc == BZ_STREAM_END) break;
+    if (stream.avail_in == 0 && consumed < inputLength) {
+      stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(input + consumed));
+      stream.avail_in = libbz2Count(inputLength - consumed);
+      continue;
+    }
+    if (stream.avail_out > 0) throw EBZDecompressionError(kStreamCutShort, size);
+    if (held == window.size()) {
+      sink(window.data(), held);
+      produced += held;
+      held = 0;
+    }
+    if (produced + held < size) continue;
+    if (size >= outputLimit) throw EBZDecompressionError(kOutputTooLarge, size);
+    size = grownOutputSize(size, step, outputLimit);
+  }
+  rc = guard.end();
+  if (rc < 0) throw EBZDecompressionError(rc, size);
+  if (held > 0) sink(window.data(), held);
+  return produced + held;
 }
 
 }  // namespace hx::pack

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -48,5 +49,18 @@ ByteBuffer DecompressBlock(const std::uint8_t* input, std::size_t inputLength, s
 // The same into `out`, whose memory is reused from one block to the next.
 void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
                      std::size_t outputLimit, ByteBuffer& out);
+
+// The output held at a time by DecompressBlockTo: small enough to stay in
+// the processor's cache, where a whole large file's buffer would be fresh
+// memory the system first has to map in, page by page.
+inline constexpr std::size_t kDecodeWindow = std::size_t{1} << 20;
+
+// Decodes `input` as DecompressBlock does, with the same failures and the
+// same sizes in them, but hands the output to `sink` in pieces of
+// `window`'s size (grown to kDecodeWindow) instead of holding it whole.
+// Returns the decoded length.
+std::size_t DecompressBlockTo(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
+                              std::size_t outputLimit, ByteBuffer& window,
+                              const std::function<void(const std::uint8_t*, std::size_t)>& sink);
 
 }  // namespace hx::pack

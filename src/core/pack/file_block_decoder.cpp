@@ -30,6 +30,18 @@ bool FileBlockDecoder::decode(const std::uint8_t* block, std::size_t length, std
   return reached == expected;
 }
 
+bool FileBlockDecoder::decodeTo(const std::uint8_t* block, std::size_t length, std::size_t expected,
+                                ByteBuffer& window, const std::function<void(const std::uint8_t*, std::size_t)>& sink,
+                                std::size_t& reached) {
+  try {
+    reached = DecompressBlockTo(block, length, expected, expected + 1, window, sink);
+  } catch (const EBZDecompressionError& e) {
+    reached = e.outputReached();
+    return false;
+  }
+  return reached == expected;
+}
+
 std::string decompressError(std::int32_t blockSize, std::size_t reached, const std::string& target) {
   return "UnpackArchive: file decompress error, bsize = " + std::to_string(blockSize) +
          ", k = " + std::to_string(reached) + ", file: " + target + ".";

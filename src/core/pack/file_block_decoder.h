@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "pack/byte_buffer.h"
 #include "pack/pack_format.h"
 #include "pack/rijndael.h"
+#include "platform/error.h"
 
 namespace hx::pack {
 
@@ -23,6 +25,10 @@ class FileBlockDecoder {
   // output had got, for the message.
   static bool decode(const std::uint8_t* block, std::size_t length, std::size_t expected, ByteBuffer& out,
                      std::size_t& reached);
+  // The same, handing the contents to `sink` a window at a time as they
+  // are decoded: a damaged block may have given some of them already.
+  static bool decodeTo(const std::uint8_t* block, std::size_t length, std::size_t expected, ByteBuffer& window,
+                       const std::function<void(const std::uint8_t*, std::size_t)>& sink, std::size_t& reached);
 
  private:
   TCipher_Rijndael cipher_;
@@ -30,5 +36,12 @@ class FileBlockDecoder {
 
 // The unpacker's message for a block that did not decode to its length.
 std::string decompressError(std::int32_t blockSize, std::size_t reached, const std::string& target);
+
+// A file block that did not decode to its length, told apart from a failure
+// to write what it decoded to.
+class EFileBlockDamaged : public hx::Error {
+ public:
+  using hx::Error::Error;
+};
 
 }  // namespace hx::pack

@@ -138,16 +138,29 @@ void PackReader::readRawBlock(const FileEntry& entry, ByteBuffer& block) {
   stream_->file().readExact(block.data(), block.size());
 }
 
-const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::string& target) {
+void PackReader::readDeciphered(const FileEntry& entry) {
   readRawBlock(entry, block_);
   // Deriving the key costs more than deciphering a small file's block.
   if (!decoder_) decoder_ = std::make_unique<FileBlockDecoder>(archiveKey_);
   decoder_->decipher(block_.data(), block_.size());
+}
+
+const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::string& target) {
+  readDeciphered(entry);
   std::size_t reached = 0;
   if (!FileBlockDecoder::decode(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize), contents_,
                                 reached))
-    throw hx::Error(decompressError(entry.blockSize, reached, target));
+    throw EFileBlockDamaged(decompressError(entry.blockSize, reached, target));
   return contents_;
+}
+
+void PackReader::readBlockTo(const FileEntry& entry, const std::string& target,
+                             const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
+  readDeciphered(entry);
+  std::size_t reached = 0;
+  if (!FileBlockDecoder::decodeTo(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize),
+                                  window_, sink, reached))
+    throw EFileBlockDamaged(decompressError(entry.blockSize, reached, target));
 }
 
 }  // namespace hx::pack

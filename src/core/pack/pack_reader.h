@@ -37,6 +37,11 @@ class PackReader {
   // `entry` (a file entry with BlockSize of at least 1); `target` names the
   // file in the decompress message. Valid until the next call.
   const ByteBuffer& readBlock(const FileEntry& entry, const std::string& target);
+  // The next block, its contents handed to `sink` a window at a time as
+  // they are decoded; raises EFileBlockDamaged, with the message readBlock
+  // gives, once the block turns out not to decode to its length.
+  void readBlockTo(const FileEntry& entry, const std::string& target,
+                   const std::function<void(const std::uint8_t*, std::size_t)>& sink);
   // The next block as stored, still enciphered, for decoding elsewhere.
   void readRawBlock(const FileEntry& entry, ByteBuffer& block);
   const ArchiveKey& archiveKey() const { return archiveKey_; }
@@ -44,6 +49,8 @@ class PackReader {
  private:
   void readHeader(std::string_view headerPassphrase);
   void readTable(const std::function<void()>& beforeRecord);
+  // The next block into block_, deciphered.
+  void readDeciphered(const FileEntry& entry);
 
   std::unique_ptr<TInstFileStream> stream_;
   PackHeader header_;
@@ -56,6 +63,7 @@ class PackReader {
   std::unique_ptr<FileBlockDecoder> decoder_;  // set up at the first block
   ByteBuffer block_;     // reused: one allocation for every block of the pack
   ByteBuffer contents_;
+  ByteBuffer window_;
 };
 
 }  // namespace hx::pack

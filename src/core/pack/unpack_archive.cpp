@@ -93,8 +93,22 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
       for (const auto& piece : decoded.pieces)
         if (!piece.empty()) out.file().write(piece.data(), piece.size());
     } else {
-      const auto& contents = reader.readBlock(entry, target);
-      if (!contents.empty()) out.file().write(contents.data(), contents.size());
+      // Written as it is decoded: a large file then needs no buffer of its
+      // own size, whose fresh pages would cost more than the writes. A
+      // damaged block leaves the file empty, as decoding it whole first did.
+      bool wrote = false;
+      try {
+        reader.readBlockTo(entry, target, [&](const std::uint8_t* data, std::size_t length) {
+          wrote = true;
+          out.file().write(data, length);
+        });
+      } catch (const EFileBlockDamaged&) {
+        if (wrote) {
+          out.close();
+          files.open(target, platform::OpenMode::Create, platform::Share::Exclusive);
+        }
+        throw;
+      }
     }
     out.close();
 

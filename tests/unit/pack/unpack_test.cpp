@@ -209,6 +209,26 @@ TEST_F(UnpackArchiveTest, BlockOfAnotherLengthThanAnnouncedNamesBothLengths) {
   EXPECT_EQ(writtenFiles(), (Files{{"a.txt", "twelve bytes"}, {"b.txt", ""}}));
 }
 
+// A large file is written as it is decoded; damage found after the first
+// window was written still leaves the file empty and the files before it whole.
+TEST_F(UnpackArchiveTest, DamageFoundPartWayThroughALargeFileLeavesItEmpty) {
+  const std::string large = testing::noisyText(2500000, 7);
+  PackWriterOptions options;
+  options.level = 1;
+  makePack({fileItem("a.txt", "", "first"), fileItem("large.bin", "", large), fileItem("c.txt", "", "last")}, options);
+  auto image = testing::PackImage::decode(files.contents(kPack), build::kPackPassphrase);
+  image.blocks[1][image.blocks[1].size() * 3 / 4] ^= 0x10;
+  files.writeAll(kPack, image.encode(build::kPackPassphrase));
+  for (unsigned n : {1u, 2u}) {
+    SCOPED_TRACE(std::to_string(n) + " threads");
+    threads = n;
+    EXPECT_EQ(failure([&] { unpack(); }),
+              "UnpackArchive: file decompress error, bsize = " + std::to_string(image.entry(1).blockSize) +
+                  ", k = 2500000, file: C:\\out\\large.bin.");
+    EXPECT_EQ(writtenFiles(), (Files{{"a.txt", "first"}, {"large.bin", ""}}));
+  }
+}
+
 TEST_F(UnpackArchiveTest, ReaderListsWhatTheWriterPacked) {
   const auto summary = makePack({folderItem("d", "d"), fileItem("f", "d", "contents"), fileItem("g", "", "")});
   PackReader reader(files, kPack, build::kPackPassphrase);
