@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "driver.h"
+#include "pack/pack_writer.h"
 #include "win32_file_system.h"
 #include "win32_registry.h"
 #include "windows_api.h"
@@ -116,6 +117,9 @@ TEST_F(SetupkitCheck, DetectsExactlyTheInstalledEnvironments) {
   for (const char* name : {"Readme.txt", "History.txt", "Halvex.bmp", "Shared.eid", "Source.eid", "CB6.eid",
                            "D5.eid", "D7.eid", "D28.eid", "D29.eid"})
     files.writeAll(setupFolder + name, "");
+  pack::PackWriterOptions options;
+  options.threads = 1;
+  pack::writePack(files, setupFolder + "Shared.eid", {{"License.txt", "", false, "", "Terms"}}, options);
 
   // No backslash before the closing quote: it would escape the quote.
   const std::string folderArgument = setupFolder.substr(0, setupFolder.size() - 1);

@@ -5,6 +5,7 @@
 #include "setup/environment_list.h"
 #include "setup/settings_reader.h"
 #include "setup/startup.h"
+#include "wizard/agreement.h"
 
 namespace hx::setupkit {
 namespace {
@@ -52,7 +53,7 @@ void printDetection(const SetupState& state, const setup::EnvironmentList& list,
 }  // namespace
 
 int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolder, bool detect, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, bool readAgreement) {
   out << "setup folder: " << setupFolder << "\n";
   SetupState state;
   setup::LoadSettings(platform.files, setupFolder, state);
@@ -71,6 +72,9 @@ int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolde
     if (!platform.files.fileExists(setupFolder + set.LogoFile))
       throw Error("The logo picture " + setupFolder + set.LogoFile + " cannot be loaded. Setup aborted.");
     if (set.ProductName.empty()) throw Error("Invalid file setup.ini");
+    // The wizard reads the agreement before its first page: an unreadable
+    // one ends setup with the same text.
+    if (readAgreement) wizard::ReadAgreementText(platform.files, setupFolder);
   } catch (const Error& e) {
     err << e.message() << "\n";
     return 1;

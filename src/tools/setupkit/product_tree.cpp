@@ -203,7 +203,8 @@ BuildPlan PlanBuild(platform::Platform& platform, const std::string& productFold
     if (packFolders.count(upper(pack.name))) planned.add(pack.name, "");
   platform::Platform plannedPlatform{planned, platform.registry, platform.shell, platform.boxes, platform.system};
   std::ostringstream report, refusal;
-  if (CheckSetupFolder(plannedPlatform, pf, false, report, refusal) != 0)
+  // The agreement is looked for in its pack folder below.
+  if (CheckSetupFolder(plannedPlatform, pf, false, report, refusal, false) != 0)
     throw Error(withoutFinalNewline(refusal.str()));
 
   std::set<std::string> namedUpper;

@@ -122,6 +122,25 @@ TEST_F(AcceptDestinationTest, AFolderThatCannotBeMadeIsReported) {
   EXPECT_EQ(machine.boxes.shown[1].text, "Cannot create directory \"C:\\New\\Grid\"");
 }
 
+TEST_F(AcceptDestinationTest, AFolderOnADriveThatIsNotThereIsReportedAfterYesAndLeavesNothing) {
+  machine.files.addFile("C:\\Taken", "a file where a folder should go");
+  const auto before = MachineState(machine);
+  for (const char* path : {"Q:\\Halvex Grid", "Q:\\", "C:\\Taken\\Grid"}) {
+    SCOPED_TRACE(path);
+    machine.boxes.shown.clear();
+    Installation setup(machine);
+    setup.Prepare(path);
+    EXPECT_FALSE(setup.Accept());
+    ASSERT_EQ(machine.boxes.shown.size(), 2u);
+    EXPECT_EQ(machine.boxes.shown[0].text, "The directory does not exists. Do you want Setup to create it for you?");
+    EXPECT_EQ(machine.boxes.shown[1].kind, BoxKind::Information);
+    EXPECT_EQ(machine.boxes.shown[1].text, std::string("Cannot create directory \"") + path + "\"");
+    EXPECT_EQ(machine.boxes.shown[1].buttons, Buttons::Ok);
+    EXPECT_FALSE(setup.state.UninstallLog);
+    EXPECT_EQ(MachineState(machine), before);
+  }
+}
+
 // A file system whose folder creation raises instead of reporting.
 class RaisingFolders : public fakes::FakeFileSystem {
  public:

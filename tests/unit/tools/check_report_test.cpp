@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "build_settings.h"
 #include "fakes.h"
+#include "pack/pack_writer.h"
 
 namespace hx::setupkit {
 namespace {
@@ -28,6 +30,14 @@ struct Check {
                                                    "Halvex.bmp", "D5.eid", "D7.eid", "D7mu.eid", "D29.eid"}) {
     fake.files.addFile("C:\\Setup\\setup.ini", ini);
     for (const auto& n : names) fake.files.addFile("C:\\Setup\\" + n);
+    if (std::find(names.begin(), names.end(), "Shared.eid") != names.end())
+      writeSharedPack({{"License.txt", "", false, "", "Terms"}});
+  }
+  void writeSharedPack(const std::vector<pack::PackItem>& items) {
+    pack::PackWriterOptions options;
+    options.seed = 3;
+    options.threads = 1;
+    pack::writePack(fake.files, "C:\\Setup\\Shared.eid", items, options);
   }
   int run(bool detect) { return CheckSetupFolder(fake.platform, "C:\\Setup\\", detect, out, err); }
 };
@@ -104,6 +114,36 @@ TEST(CheckSetupFolder, GivesTheFirstMessageSetupWouldStopWith) {
     EXPECT_EQ(check.run(false), 1) << row.what;
     EXPECT_EQ(check.err.str(), row.message) << row.what;
     EXPECT_EQ(check.out.str().find("ok\n"), std::string::npos) << row.what;
+  }
+}
+
+TEST(CheckSetupFolder, AnAgreementSetupCannotReadEndsTheCheckWithSetupsText) {
+  struct Row {
+    const char* what;
+    std::vector<pack::PackItem> items;
+    std::string damage;  // the pack's bytes instead, when not empty
+    std::string message;
+  };
+  const Row rows[] = {
+      {"agreement only below a folder", {{"License.txt", "Docs\\", false, "", "Terms"}}, "",
+       "The license agreement License.txt cannot be read from C:\\Setup\\Shared.eid: the pack holds no entry "
+       "License.txt at its root. Setup aborted.\n"},
+      {"no agreement at all", {{"readme.txt", "", false, "", "x"}}, "",
+       "The license agreement License.txt cannot be read from C:\\Setup\\Shared.eid: the pack holds no entry "
+       "License.txt at its root. Setup aborted.\n"},
+      {"not a pack", {}, std::string(400, 'x'),
+       "The license agreement License.txt cannot be read from C:\\Setup\\Shared.eid: UnpackArchive: error reading "
+       "archive header: \r\nError - archive header checksum comparison failed. Setup aborted.\n"},
+  };
+  for (const auto& row : rows) {
+    Check check(kIni, {"readme.txt", "history.txt", "Source.eid", "Halvex.bmp", "D7.eid"});
+    if (row.damage.empty())
+      check.writeSharedPack(row.items);
+    else
+      check.fake.files.addFile("C:\\Setup\\Shared.eid", row.damage);
+    EXPECT_EQ(check.run(false), 1) << row.what;
+    EXPECT_EQ(check.out.str().find("ok\n"), std::string::npos) << row.what;
+    EXPECT_EQ(check.err.str(), row.message) << row.what;
   }
 }
 
