@@ -81,7 +81,7 @@ bool statPath(const std::string& host, struct stat& st) { return ::stat(host.c_s
 
 class PosixFile : public platform::File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   std::int64_t size() override {
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) throw PlatformError(std::string("Cannot read the file size. ") + std::strerror(errno));
@@ -108,7 +108,7 @@ class PosixFile : public platform::File {
     while (count > 0) {
       const ssize_t n = ::write(fd_.get(), p, count);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw PlatformError("Stream write error");
+      if (n <= 0) throw PlatformError(platform::writeErrorText(path_));
       p += n;
       count -= static_cast<std::size_t>(n);
     }
@@ -116,6 +116,7 @@ class PosixFile : public platform::File {
 
  private:
   FileDescriptor fd_;
+  std::string path_;
 };
 
 }  // namespace
@@ -333,7 +334,7 @@ std::unique_ptr<platform::File> PosixFileSystem::open(const std::string& path, O
   if (fd < 0) throw PlatformError(verb + path + "\". " + std::strerror(errno));
   // Truncating a file that was there leaves its folder's names as they were.
   if (create && !found.exists) noteChange(host, true);
-  return std::make_unique<PosixFile>(fd);
+  return std::make_unique<PosixFile>(fd, path);
 }
 
 std::string PosixFileSystem::nameFromHost(const std::string& name, const std::string& folder) const {

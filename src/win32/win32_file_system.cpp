@@ -11,7 +11,7 @@ DWORD attributes(const std::string& path) { return GetFileAttributesA(path.c_str
 
 class Win32File : public platform::File {
  public:
-  explicit Win32File(UniqueHandle h) : h_(std::move(h)) {}
+  Win32File(UniqueHandle h, std::string path) : h_(std::move(h)), path_(std::move(path)) {}
   std::int64_t size() override {
     LARGE_INTEGER n;
     if (!GetFileSizeEx(h_.get(), &n)) throwError("");
@@ -46,13 +46,14 @@ class Win32File : public platform::File {
       DWORD put = 0;
       const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - total, 1u << 30));
       if (!WriteFile(h_.get(), p + total, want, &put, nullptr) || put == 0)
-        throw PlatformError("Stream write error");
+        throw PlatformError(platform::writeErrorText(path_));
       total += put;
     }
   }
 
  private:
   UniqueHandle h_;
+  std::string path_;
 };
 
 }  // namespace
@@ -105,7 +106,7 @@ std::unique_ptr<platform::File> Win32FileSystem::open(const std::string& path, p
                    "\". ",
                code);
   }
-  return std::make_unique<Win32File>(std::move(h));
+  return std::make_unique<Win32File>(std::move(h), path);
 }
 
 std::vector<std::string> Win32FileSystem::findFiles(const std::string& mask) {

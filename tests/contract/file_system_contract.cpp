@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "subjects.h"
+#include "util/text.h"
 
 namespace hx::contract {
 namespace {
@@ -96,6 +97,48 @@ TEST_P(FileSystemContract, OpenErrorsNameTheFile) {
     EXPECT_GT(std::string(e.what()).size(), prefix.size());  // the system's reason follows
   }
   EXPECT_THROW(fs->open(dir + "no\\such\\folder.txt", OpenMode::Create, Share::Exclusive), PlatformError);
+}
+
+TEST_P(FileSystemContract, WriteErrorsNameTheFile) {
+  const std::string f = dir + "read.only";
+  fs->writeAll(f, "x");
+  auto file = fs->open(f, OpenMode::Read, Share::DenyNone);
+  try {
+    file->write("y", 1);
+    FAIL() << "wrote through a file opened for reading";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), "Stream write error: " + f);
+  }
+}
+
+// The ANSI calls stop at the classic limit of 260 characters for a path;
+// what lies beyond it is refused, never cut short into another name.
+TEST_P(FileSystemContract, PathsPastTheClassicLimitAreRefused) {
+  // Folders of 40 characters down to `length`, then `end`.
+  const auto padded = [&](std::size_t length, const std::string& end) {
+    std::string path = dir + "p";
+    while (path.size() + end.size() < length)
+      path += path.size() % 41 == 40 ? '\\' : 'p';
+    return path + end;
+  };
+  const std::string fits = padded(200, "\\f.txt");
+  ASSERT_TRUE(fs->createFolderPath(text::folderPart(fits)));
+  fs->writeAll(fits, "x");
+  EXPECT_EQ(fs->readAll(fits), "x");
+
+  const std::string longFile = padded(300, "\\f.txt");
+  ASSERT_TRUE(fs->createFolderPath(padded(200, "")));
+  try {
+    fs->open(longFile, OpenMode::Create, Share::Exclusive);
+    FAIL() << "created a file of 300 characters";
+  } catch (const PlatformError& e) {
+    const std::string prefix = "Cannot create file \"" + longFile + "\". ";
+    EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
+  }
+  EXPECT_FALSE(fs->copyFile(fits, longFile, false));
+  EXPECT_FALSE(fs->fileExists(longFile));
+  EXPECT_FALSE(fs->createFolderPath(padded(300, "")));
+  EXPECT_FALSE(fs->folderExists(padded(300, "")));
 }
 
 TEST_P(FileSystemContract, SharingRulesHoldBetweenOpenFiles) {

@@ -40,6 +40,7 @@ namespace {
 const char* kNotFound = "The system cannot find the file specified.";
 const char* kInUse = "The process cannot access the file because it is being used by another process.";
 const char* kDenied = "Access is denied.";
+const char* kTooLong = "The filename or extension is too long.";
 
 bool allows(Share share, bool write) {
   switch (share) {
@@ -106,10 +107,10 @@ class FakeFile : public platform::File {
     return n;
   }
   void write(const void* data, std::size_t count) override {
-    if (!state_->write || faults_.hit("write", path_)) throw PlatformError("Stream write error");
+    if (!state_->write || faults_.hit("write", path_)) throw PlatformError(platform::writeErrorText(path_));
     auto end = static_cast<std::size_t>(pos_) + count;
-    if (!owner_.fits(size(), std::max(size(), static_cast<std::int64_t>(end))))
-      throw PlatformError("Stream write error");
+    if (!owner_.fits(size(), std::max(size(), static_cast<std::int64_t>(end)), path_))
+      throw PlatformError(platform::writeErrorText(path_));
     if (node_->bytes.size() < end) node_->bytes.resize(end);
     if (count) std::memcpy(node_->bytes.data() + pos_, data, count);
     pos_ = static_cast<std::int64_t>(end);
@@ -179,6 +180,7 @@ bool FakeFileSystem::createFolderPath(const std::string& path) {
     sofar += "\\" + part;
     auto* n = find(sofar);
     if (n && !n->folder) return false;
+    if (!n && tooLong(sofar, kMaxFolderPath)) return false;
     if (!n) {
       auto node = std::make_shared<Node>();
       node->spelling = sofar;
@@ -215,11 +217,11 @@ bool FakeFileSystem::deleteFile(const std::string& path) {
 bool FakeFileSystem::copyFile(const std::string& source, const std::string& dest, bool failIfExists) {
   if (faults.hit("copyFile", dest)) return false;
   auto* src = find(source);
-  if (!src || src->folder || !parentExists(dest)) return false;
+  if (!src || src->folder || tooLong(dest, kMaxPath) || !parentExists(dest)) return false;
   auto* dst = find(dest);
   if (dst && (failIfExists || dst->folder || dst->readOnly || dst->isOpen())) return false;
   const std::string bytes = src->bytes;
-  if (!fits(dst ? static_cast<std::int64_t>(dst->bytes.size()) : 0, static_cast<std::int64_t>(bytes.size())))
+  if (!fits(dst ? static_cast<std::int64_t>(dst->bytes.size()) : 0, static_cast<std::int64_t>(bytes.size()), dest))
     return false;
   if (!dst) {
     auto node = std::make_shared<Node>();
@@ -245,6 +247,7 @@ std::unique_ptr<platform::File> FakeFileSystem::open(const std::string& path, Op
     throw PlatformError(verb + path + "\". " + reason);
   };
   if (faults.hit("open", path)) return fail(kDenied);
+  if (tooLong(path, kMaxPath)) return fail(kTooLong);
   auto it = nodes_.find(key(path));
   std::shared_ptr<Node> node;
   if (it == nodes_.end()) {
@@ -303,8 +306,26 @@ std::int64_t FakeFileSystem::usedBytes() const {
   return used;
 }
 
-bool FakeFileSystem::fits(std::int64_t oldSize, std::int64_t newSize) const {
-  return quotaBytes < 0 || newSize <= oldSize || usedBytes() - oldSize + newSize <= quotaBytes;
+bool FakeFileSystem::fits(std::int64_t oldSize, std::int64_t newSize, const std::string& path) {
+  if (newSize <= oldSize) return true;
+  const std::int64_t after = usedBytes() - oldSize + newSize;
+  if (quotaBytes >= 0 && after > quotaBytes) {
+    refusedForSpace = fullPath(path);
+    return false;
+  }
+  growth.push_back({fullPath(path), after});
+  return true;
+}
+
+bool FakeFileSystem::tooLong(const std::string& path, std::size_t limit) {
+  if (fullPath(path).size() < limit) return false;
+  refusedAsTooLong = fullPath(path);
+  return true;
+}
+
+std::string FakeFileSystem::fullPath(const std::string& path) const {
+  if (path.size() >= 2 && path[1] == ':') return normalise(path);
+  return normalise(text::withTrailingBackslash(current_) + path);
 }
 
 std::string FakeFileSystem::currentFolder() { return current_; }

@@ -49,6 +49,22 @@ class FakeFileSystem : public platform::FileSystem {
   // larger fails as on a full disk, writing nothing. Negative: no limit.
   std::int64_t quotaBytes = -1;
   std::int64_t usedBytes() const;
+  // The file of the last write or copy refused for want of room.
+  std::string refusedForSpace;
+  // Every write or copy that made the files larger, with the total after it:
+  // the points at which a smaller disk would have filled up.
+  struct Growth {
+    std::string path;
+    std::int64_t usedAfter;
+  };
+  std::vector<Growth> growth;
+
+  // The classic limits of the ANSI calls: a file's full path holds fewer
+  // than 260 characters, a folder's fewer than 248 (room for an 8.3 name).
+  static constexpr std::size_t kMaxPath = 260;
+  static constexpr std::size_t kMaxFolderPath = 248;
+  // The path of the last call refused for passing them.
+  std::string refusedAsTooLong;
 
   struct Node;
   struct OpenState;
@@ -58,7 +74,10 @@ class FakeFileSystem : public platform::FileSystem {
   std::string key(const std::string& path) const;
   Node* find(const std::string& path);
   bool parentExists(const std::string& path);
-  bool fits(std::int64_t oldSize, std::int64_t newSize) const;
+  // Says whether `path` may go from oldSize to newSize bytes, and notes it.
+  bool fits(std::int64_t oldSize, std::int64_t newSize, const std::string& path);
+  std::string fullPath(const std::string& path) const;
+  bool tooLong(const std::string& path, std::size_t limit);
 
   std::map<std::string, std::shared_ptr<Node>> nodes_;  // by upper-cased normalised path
   std::string current_ = "C:\\";

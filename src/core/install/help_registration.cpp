@@ -2,6 +2,7 @@
 
 #include "install/project_files.h"
 #include "platform/error.h"
+#include "uninstlog/uMakeUninstallLog.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -33,6 +34,8 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
     try {
       uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source,
                             ide.RootDir + "\\" + product.HelpFolder + "\\" + name, false);
+    } catch (const uninstlog::ELogWriteError&) {
+      throw;
     } catch (const std::exception&) {
       throw Error("File " + source + " not found. Setup aborted.");
     }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "install/fatal_error.h"
+#include "pack/inst_file_stream.h"
 #include "pack/unpack_archive.h"
 #include "uninstlog/uMakeUninstallLog.h"
 #include "util/text.h"
@@ -41,16 +42,21 @@ void unpack(InstallContext& context, const UnpackHooks& hooks, const std::string
   pack::UnpackArchive(services, context.setupFolder + pack, dest, hooks.progress, number, total, true);
 }
 
-// Copies an optional document; the copy can only raise without a log writer.
-void copyDocument(InstallContext& context, const std::string& name, const char* missing) {
+// Copies an optional document: one that is not there is not copied, one
+// that cannot be copied (a full disk, a read-only file in the way) ends setup
+// naming it, rather than ending in success without it.
+void copyDocument(InstallContext& context, const std::string& name, const std::string& target, const char* missing) {
   const std::string source = context.setupFolder + name;
   if (!context.platform.files.fileExists(source)) return;
+  bool copied = false;
   try {
-    uninstlog::HXCopyFile(context.platform.files, context.state.UninstallLog.get(), source,
-                          under(context.state.DestDir, name), false);
+    copied = uninstlog::HXCopyFile(context.platform.files, context.state.UninstallLog.get(), source, target, false);
+  } catch (const uninstlog::ELogWriteError&) {
+    throw;
   } catch (const Error&) {
     throw FatalError(missing);
   }
+  if (!copied) throw FatalError("Cannot copy file " + name + ". Setup aborted.");
 }
 
 }  // namespace
@@ -114,6 +120,8 @@ void CopyLibraryFiles(InstallContext& context, int row) {
     bool copied = false;
     try {
       copied = uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source, target, false);
+    } catch (const uninstlog::ELogWriteError&) {
+      throw;
     } catch (const Error&) {
     }
     if (!copied) throw FatalError("Cannot copy file " + package + ". Setup aborted.");
@@ -141,26 +149,30 @@ void CopyFilesByMask(InstallContext& context, const std::string& mask, const std
 void CopyProductDocuments(InstallContext& context, bool readme, bool license, bool history) {
   auto& files = context.platform.files;
   const std::string& dest = context.state.DestDir;
-  if (readme) copyDocument(context, "readme.txt", "Readme.txt not found. Setup aborted.");
+  if (readme) copyDocument(context, "readme.txt", under(dest, "readme.txt"), "Readme.txt not found. Setup aborted.");
   if (license) {
     std::string text;
     for (const auto& line : context.choices.agreementLines) text += line + "\r\n";
     const std::string target = under(dest, "license.txt");
     try {
-      files.writeAll(target, text);
-      logOf(context).AddFile(target);
+      // Recorded before its bytes: a file that a full disk leaves empty is
+      // still setup's.
+      pack::TInstFileStream out(files, target, platform::OpenMode::Create, true, context.state.UninstallLog.get());
+      if (!text.empty()) out.file().write(text.data(), text.size());
+    } catch (const uninstlog::ELogWriteError&) {
+      throw;
     } catch (const Error&) {
       throw FatalError("Unable to copy license.txt. Setup aborted.");
     }
   }
-  if (history) copyDocument(context, "history.txt", "History.txt not found. Setup aborted.");
+  if (history)
+    copyDocument(context, "history.txt", under(dest, "history.txt"), "History.txt not found. Setup aborted.");
   for (const auto& name : files.findFiles(context.setupFolder + "*.url"))
     uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), context.setupFolder + name, under(dest, name),
                           false);
-  const std::string uninstaller = context.setupFolder + "uninstall.exe";
-  if (files.fileExists(uninstaller))
-    uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), uninstaller,
-                          text::withTrailingBackslash(dest) + "uninstall.exe", false);
+  // Without its uninstaller the product could not be removed again.
+  copyDocument(context, "uninstall.exe", text::withTrailingBackslash(dest) + "uninstall.exe",
+               "Log file does not exist - HXCopyFile");
 }
 
 }  // namespace hx::install

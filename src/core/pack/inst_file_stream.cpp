@@ -13,7 +13,17 @@ TInstFileStream::TInstFileStream(platform::FileSystem& files, const std::string&
   file_ = files.open(fileName, mode, share);
   if (logIt) {
     if (!log) throw hx::Error("TInstFileStream: no uninstall log to record \"" + fileName + "\"");
-    log->AddFile(fileName);
+    try {
+      log->AddFile(fileName);
+    } catch (...) {
+      // A file the log cannot name would outlive the uninstaller.
+      file_.reset();
+      try {
+        files.deleteFile(fileName);
+      } catch (...) {
+      }
+      throw;
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 namespace hx::platform {
 
+std::string writeErrorText(const std::string& path) { return "Stream write error: " + path; }
+
 void File::readExact(void* buffer, std::size_t count) {
   if (read(buffer, count) != count) throw PlatformError("Stream read error");
 }

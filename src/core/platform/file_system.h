@@ -23,6 +23,10 @@ struct FolderEntry {
   bool operator==(const FolderEntry&) const = default;
 };
 
+// The text of a failed write: the stream write error naming the file, so
+// that a full disk is reported with the file that did not fit.
+std::string writeErrorText(const std::string& path);
+
 // An open file; closed when destroyed. Failures raise PlatformError.
 class File {
  public:
@@ -32,7 +36,7 @@ class File {
   virtual void seek(std::int64_t position) = 0;
   // Reads up to `count` bytes; returns how many were read.
   virtual std::size_t read(void* buffer, std::size_t count) = 0;
-  // Writes all bytes or raises.
+  // Writes all bytes or raises writeErrorText(<path it was opened with>).
   virtual void write(const void* data, std::size_t count) = 0;
 
   // Reads exactly `count` bytes or raises "Stream read error".

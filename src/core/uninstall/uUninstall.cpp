@@ -134,7 +134,11 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
       platform_.shell.runHiddenAndWait(action.path, HelpUnregisterParameters(action.text), kHelpToolWaitMs);
       break;
     case UndoAction::Kind::DeleteFile:
-      platform_.files.deleteFile(action.path);
+      // Setup made the file; a read-only attribute (a copy from a CD, a
+      // checked-in file) does not make it the user's.
+      if (!platform_.files.deleteFile(action.path) && platform_.files.isReadOnly(action.path) &&
+          platform_.files.setReadOnly(action.path, false) && !platform_.files.deleteFile(action.path))
+        platform_.files.setReadOnly(action.path, true);
       // A file in use (a package loaded by a running IDE) goes at the next
       // restart. Not the uninstaller itself: the batch file removes it, and a
       // pending deletion would hit a new installation into the same folder.

@@ -22,6 +22,16 @@ std::string invalidRootKey(RootKey root) {
          text::toDecimal(static_cast<std::int32_t>(static_cast<std::uint32_t>(root)));
 }
 
+// Takes back a change whose record could not be written; the record's own
+// failure is the one to report.
+template <class Undo>
+void takeBack(Undo&& undo) noexcept {
+  try {
+    undo();
+  } catch (...) {
+  }
+}
+
 char keyCreatedKind(RootKey root) {
   switch (root) {
     case RootKey::ClassesRoot: return ukKeyCreatedHKCR;
@@ -78,8 +88,12 @@ void THXMakeUninstallLog::WriteEntry(char kind, const std::string& field1, const
 void THXMakeUninstallLog::WriteEntry(const LogLine& entry) {
   const std::string line = formatLine(entry);
   std::lock_guard<std::mutex> guard(logLock_);
-  logStream_->seekToEnd();
-  logStream_->write(line.data(), line.size());
+  try {
+    logStream_->seekToEnd();
+    logStream_->write(line.data(), line.size());
+  } catch (const PlatformError& e) {
+    throw ELogWriteError(e.what());
+  }
 }
 
 void THXMakeUninstallLog::AddFile(const std::string& fileName) { WriteEntry(ukFile, fileName); }
@@ -100,8 +114,19 @@ bool THXMakeUninstallLog::CreateFolder(const std::string& dir) {
   const bool made = platform_.files.createFolderPath(dir);
   // Folders made before a deeper one failed are setup's too: the uninstaller
   // must find them in the log.
+  std::vector<std::string> unrecorded;
   for (const auto& folder : missing)
-    if (made || platform_.files.folderExists(folder)) WriteEntry(ukFolder, folder);
+    if (made || platform_.files.folderExists(folder)) unrecorded.push_back(folder);
+  for (std::size_t i = 0; i < unrecorded.size(); ++i) {
+    try {
+      WriteEntry(ukFolder, unrecorded[i]);
+    } catch (...) {
+      // A folder the log cannot name would outlive the uninstaller.
+      for (std::size_t j = unrecorded.size(); j-- > i;)
+        takeBack([&] { platform_.files.removeFolder(text::withoutTrailingBackslash(unrecorded[j])); });
+      throw;
+    }
+  }
   return made;
 }
 
@@ -112,7 +137,19 @@ bool THXMakeUninstallLog::OpenKey(platform::RegistryAccess* registry, const std:
   if (!registry->openKey(key, canCreate)) return false;
   // Opened without creating, the key was there before: recording it as
   // created would let the uninstaller delete a key that is not ours.
-  if (!existed && canCreate) WriteEntry(keyCreatedKind(registry->rootKey()), key);
+  if (!existed && canCreate) {
+    try {
+      WriteEntry(keyCreatedKind(registry->rootKey()), key);
+    } catch (...) {
+      // A key the log cannot name would outlive the uninstaller.
+      takeBack([&] {
+        const std::string made = "\\" + registry->currentPath();
+        registry->closeKey();
+        registry->deleteKey(made);
+      });
+      throw;
+    }
+  }
   return true;
 }
 
@@ -128,7 +165,18 @@ void THXMakeUninstallLog::WriteStringValue(platform::RegistryAccess* registry, b
   registry->writeString(name, value);
   LogLine entry{kind, currentKey_, name, keepOldText ? oldText : addedText};
   entry.valueWasMissing = !existed;
-  WriteEntry(entry);
+  try {
+    WriteEntry(entry);
+  } catch (...) {
+    // A change the log cannot hold is taken back: the uninstaller could not.
+    takeBack([&] {
+      if (existed)
+        registry->writeString(name, oldText);
+      else
+        registry->deleteValue(name);
+    });
+    throw;
+  }
 }
 
 void THXMakeUninstallLog::RegisterHelpFiles(const std::string& toolPath, const std::string& commandFile) {
@@ -145,9 +193,22 @@ void THXMakeUninstallLog::RegisterHelpFiles(const std::string& toolPath, const s
 
 bool HXCopyFile(platform::FileSystem& files, THXMakeUninstallLog* uninstallLog, const std::string& source,
                 const std::string& dest, bool failIfExists) {
-  if (!files.copyFile(source, dest, failIfExists)) return false;
+  // Replaced like the unpacker's targets: a read-only file in the way is
+  // an earlier copy, not a reason to keep the old version.
+  const bool wasReadOnly = !failIfExists && files.fileExists(dest) && files.isReadOnly(dest);
+  if (wasReadOnly) files.setReadOnly(dest, false);
+  if (!files.copyFile(source, dest, failIfExists)) {
+    if (wasReadOnly) files.setReadOnly(dest, true);
+    return false;
+  }
   if (!uninstallLog) throw Error("Log file does not exist - HXCopyFile");
-  uninstallLog->AddFile(dest);
+  try {
+    uninstallLog->AddFile(dest);
+  } catch (...) {
+    // A file the log cannot name would outlive the uninstaller.
+    takeBack([&] { files.deleteFile(dest); });
+    throw;
+  }
   return true;
 }
 

@@ -9,11 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/platform.h"
 #include "uninstlog/change_recorder.h"
 #include "uninstlog/log_line.h"
 
 namespace hx::uninstlog {
+
+// The log itself could not be written (a full disk): the steps that word
+// their own failures let this one through, so that the message names the log.
+class ELogWriteError : public hx::PlatformError {
+ public:
+  using hx::PlatformError::PlatformError;
+};
 
 // Receives the writer's trace lines (setup's WriteTrace).
 using TraceLine = std::function<void(const std::string& text)>;

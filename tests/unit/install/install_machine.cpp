@@ -180,6 +180,33 @@ std::vector<std::string> Difference(const std::vector<std::string>& before, cons
   return out;
 }
 
+namespace {
+
+bool endsWithNoCase(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && text::equalsNoCase(s.substr(s.size() - end.size()), end);
+}
+
+}  // namespace
+
+bool IsDocumentedLeftover(const std::string& line) {
+  const std::string entry = line.substr(2);
+  const std::string path = entry.substr(0, entry.find(" = "));
+  for (const std::string root : {kD7Root, kCB6Root})
+    if (text::equalsNoCase(path.substr(0, root.size() + 6), root + "\\Help\\"))
+      for (const char* ext : {".ohi", ".ohc", ".ohl", ".cnt", ".gid"})
+        if (endsWithNoCase(path, ext)) return true;
+  if (entry.find("\\Disabled Packages\\[") != std::string::npos) return true;
+  if (entry.find("\\Palette\\[") != std::string::npos) return true;
+  return line == "+ HKCU\\SOFTWARE\\Halvex";
+}
+
+std::vector<std::string> UndocumentedDifference(const std::vector<std::string>& before,
+                                                const std::vector<std::string>& after) {
+  auto diff = Difference(before, after);
+  std::erase_if(diff, IsDocumentedLeftover);
+  return diff;
+}
+
 Installation::Installation(fakes::FakePlatform& m)
     : machine(m), context{m.platform, state, {}, kSetupFolder, {}, {}, {}}, progress(context, view) {}
 
@@ -204,6 +231,35 @@ void Installation::All(const std::string& destination) {
   if (!Accept()) return;
   Run();
   if (progress.InstallStatus == 1) Finish();
+}
+
+InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::string& destination,
+                                  const std::vector<int>& rows, const std::function<void()>& arm) {
+  InstallOutcome out;
+  Installation setup(machine);
+  setup.Prepare(destination, rows);
+  if (arm) arm();
+  try {
+    out.accepted = setup.Accept();
+  } catch (const std::exception& e) {
+    out.message = e.what();  // the wizard shows it and stays on the page
+  }
+  if (out.accepted) {
+    setup.Run();
+    out.status = setup.progress.InstallStatus;
+    if (out.status == 1) {
+      try {
+        setup.Finish();
+      } catch (const std::exception& e) {
+        out.message = e.what();
+      }
+    }
+    if (setup.progress.EndRequested() && !machine.boxes.shown.empty() &&
+        machine.boxes.shown.back().kind == platform::BoxKind::Error)
+      out.message = machine.boxes.shown.back().text;
+  }
+  setup.state.UninstallLog.reset();
+  return out;
 }
 
 void Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ std::vector<std::string> MachineState(fakes::FakePlatform& machine);
 // "- line" for what is gone, "+ line" for what is new; empty when equal.
 std::vector<std::string> Difference(const std::vector<std::string>& before, const std::vector<std::string>& after);
 
+// The changes an installation leaves on purpose (see docs/uninstall-log.md):
+// the WinHelp index lines and deleted caches, the disabled-package and
+// palette edits, parent keys and folders made on the way.
+bool IsDocumentedLeftover(const std::string& line);
+// Difference without the documented leftovers: what an undo failed to give back.
+std::vector<std::string> UndocumentedDifference(const std::vector<std::string>& before,
+                                                const std::vector<std::string>& after);
+
 class ConsoleView : public ProgressView {
  public:
   void ShowProgress() override { ++shows, percents.push_back(0); }
@@ -66,6 +75,19 @@ struct Installation {
   ConsoleView view;
   TFormProgress progress;
 };
+
+// Where the wizard's steps from the destination page on left the user.
+struct InstallOutcome {
+  bool accepted = false;  // the destination page was left
+  int status = 0;         // InstallStatus after the run
+  std::string message;    // the error shown, if any
+};
+
+// Prepare, Accept, Run and Finish as the wizard takes them, catching what its
+// handlers would show; `arm` runs just before Accept. Setup has ended when
+// this returns (its log writer is gone).
+InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::string& destination,
+                                  const std::vector<int>& rows, const std::function<void()>& arm = {});
 
 // The uninstaller from the log, then what its batch file does.
 void Uninstall(fakes::FakePlatform& machine, const std::string& logFile);

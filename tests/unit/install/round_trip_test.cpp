@@ -11,32 +11,6 @@ namespace {
 
 constexpr const char* kDest = "C:\\Program Files\\Halvex";
 
-bool endsWithNoCase(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && text::equalsNoCase(s.substr(s.size() - end.size()), end);
-}
-
-// The changes an installation leaves on purpose (see docs/uninstall-log.md):
-// the WinHelp index lines and deleted caches, the disabled-package and
-// palette edits, parent keys and folders made on the way.
-bool IsDocumentedLeftover(const std::string& line) {
-  const std::string entry = line.substr(2);
-  const std::string path = entry.substr(0, entry.find(" = "));
-  for (const std::string root : {kD7Root, kCB6Root})
-    if (text::equalsNoCase(path.substr(0, root.size() + 6), root + "\\Help\\"))
-      for (const char* ext : {".ohi", ".ohc", ".ohl", ".cnt", ".gid"})
-        if (endsWithNoCase(path, ext)) return true;
-  if (entry.find("\\Disabled Packages\\[") != std::string::npos) return true;
-  if (entry.find("\\Palette\\[") != std::string::npos) return true;
-  return line == "+ HKCU\\SOFTWARE\\Halvex";
-}
-
-std::vector<std::string> UndocumentedDifference(const std::vector<std::string>& before,
-                                                const std::vector<std::string>& after) {
-  auto diff = Difference(before, after);
-  std::erase_if(diff, IsDocumentedLeftover);
-  return diff;
-}
-
 void PrepareMachine(fakes::FakePlatform& machine, bool set) {
   PrepareFourEnvironments(machine);
   machine.files.addFolder("C:\\Program Files");
@@ -63,8 +37,7 @@ TEST(RoundTrip, InstallThenUninstallGivesTheMachineBack) {
 
 // Each call of one kind fails in turn; the run must end in its documented
 // way (a fatal message or a silent skip) and the undo of the log it left
-// must give the machine back. A failing write may be the log's own: the
-// change it was recording then stays, which is what that call prevented.
+// must give the machine back.
 TEST(RoundTrip, EveryPlatformCallFailingInTurn) {
   const char* fileOps[] = {"fileExists", "folderExists", "createFolder", "copyFile", "deleteFile",
                            "removeFolder", "open", "read", "write"};
@@ -122,10 +95,9 @@ TEST(RoundTrip, EveryPlatformCallFailingInTurn) {
         const std::string log = std::string(kDest) + "\\uninstall.log";
         if (machine.files.fileExists(log)) Uninstall(machine, log);
         ++runs;
-        const auto left = UndocumentedDifference(before, MachineState(machine));
-        if (std::string(op) != "write") {
-          EXPECT_EQ(left, std::vector<std::string>{});
-        }
+        // A failing write may be the log's own: the change it was recording
+        // is then taken back, since no undo could find it.
+        EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)), std::vector<std::string>{});
       }
     }
   }

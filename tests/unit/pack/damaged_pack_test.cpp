@@ -111,15 +111,22 @@ TEST_F(DamagedPackTest, LengthsThatDisagreeFailBeforeWriting) {
   }
 }
 
+// The last record claims more bytes than the file holds. Lengths near 4 GiB
+// wrap an offset-plus-length sum where size_t has 32 bits, as in the
+// programs we ship.
 TEST_F(DamagedPackTest, RecordLengthReachingPastTheFile) {
-  // The last record claims more bytes than the file holds.
-  std::string bytes = (goodImage(), files.contents(kPack));
-  const auto image = PackImage::decode(bytes, build::kPackPassphrase);
-  const std::size_t lastRecord = bytes.size() - 4 - image.records.back().size();
-  storeUInt32(reinterpret_cast<std::uint8_t*>(bytes.data() + lastRecord), 5000);
-  files.writeAll(kPack, bytes);
-  EXPECT_EQ(failure([&] { unpack(); }),
-            "UnpackArchive: file table record 3 reaches past the end of the file, length = 5000");
+  const std::string good = (goodImage(), files.contents(kPack));
+  const auto image = PackImage::decode(good, build::kPackPassphrase);
+  const std::size_t lastRecord = good.size() - 4 - image.records.back().size();
+  for (const std::uint32_t length : {5000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFF00u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(length);
+    std::string bytes = good;
+    storeUInt32(reinterpret_cast<std::uint8_t*>(bytes.data() + lastRecord), length);
+    files.writeAll(kPack, bytes);
+    EXPECT_EQ(failure([&] { unpack(); }),
+              "UnpackArchive: file table record 3 reaches past the end of the file, length = " +
+                  std::to_string(length));
+  }
 }
 
 struct PathCase {

@@ -74,6 +74,33 @@ TEST(DeleteFiles, AFileThatCannotBeDeletedDoesNotStopTheOthers) {
   EXPECT_EQ(files.scheduledAtReboot(), (std::vector<std::string>{"C:\\Dest\\2.dll"}));
 }
 
+// A file setup wrote may have become read-only (copied from a CD, checked
+// in); it is still setup's, and its folder goes with it. One that stays in
+// use keeps its attribute and goes at the next restart.
+TEST(DeleteFiles, ReadOnlyFilesAreDeletedToo) {
+  Machine machine;
+  auto& files = machine.fake.files;
+  files.addFile("C:\\Dest\\Lib\\ro.dcu");
+  files.addFile("C:\\Dest\\Lib\\rw.dcu");
+  files.addFile("C:\\Dest\\Help\\busy.hlp");
+  for (const char* path : {"C:\\Dest\\Lib\\ro.dcu", "C:\\Dest\\Help\\busy.hlp"}) files.setReadOnly(path, true);
+  machine.writeLog(kHeader +
+                   "D\tC:\\Dest\\Lib\r\n"
+                   "D\tC:\\Dest\\Help\r\n"
+                   "F\tC:\\Dest\\Lib\\ro.dcu\r\n"
+                   "F\tC:\\Dest\\Lib\\rw.dcu\r\n"
+                   "F\tC:\\Dest\\Help\\busy.hlp\r\n");
+  {
+    auto viewer = files.open("C:\\Dest\\Help\\busy.hlp", OpenMode::Read, Share::DenyNone);
+    THXUninstall engine(machine.platform(), kLogPath);
+    engine.Run();
+  }
+  EXPECT_FALSE(files.fileExists("C:\\Dest\\Lib\\ro.dcu"));
+  EXPECT_FALSE(files.folderExists("C:\\Dest\\Lib"));
+  EXPECT_TRUE(files.isReadOnly("C:\\Dest\\Help\\busy.hlp"));
+  EXPECT_EQ(files.scheduledAtReboot(), (std::vector<std::string>{"C:\\Dest\\Help\\busy.hlp"}));
+}
+
 TEST(DeleteFolders, RemovesRecordedFoldersDeepestFirstAndOnlyEmptyOnes) {
   Machine machine;
   auto& files = machine.fake.files;

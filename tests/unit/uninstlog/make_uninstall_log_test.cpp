@@ -1,5 +1,7 @@
 #include "uninstlog/uMakeUninstallLog.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -369,6 +371,67 @@ TEST_F(WriterTest, HXCopyFileWithoutALogRaisesAfterCopying) {
   }
   EXPECT_EQ(fake.files.contents("C:\\Sys\\a.bpl"), "A");
   EXPECT_FALSE(HXCopyFile(fake.files, nullptr, "C:\\Src\\missing", "C:\\Sys\\b.bpl", false));
+}
+
+TEST_F(WriterTest, HXCopyFileReplacesAReadOnlyTarget) {
+  fake.files.addFile("C:\\Src\\a.bpl", "new");
+  fake.files.addFile("C:\\Sys\\a.bpl", "old");
+  fake.files.setReadOnly("C:\\Sys\\a.bpl", true);
+  auto log = makeLog();
+  EXPECT_TRUE(HXCopyFile(fake.files, log.get(), "C:\\Src\\a.bpl", "C:\\Sys\\a.bpl", false));
+  EXPECT_EQ(fake.files.contents("C:\\Sys\\a.bpl"), "new");
+  EXPECT_EQ(entries(), "F\tC:\\Sys\\a.bpl\r\n");
+  // A copy that fails anyway leaves the file as it was, attribute and all.
+  fake.files.setReadOnly("C:\\Sys\\a.bpl", true);
+  fake.files.faults.failAlways("copyFile");
+  EXPECT_FALSE(HXCopyFile(fake.files, log.get(), "C:\\Src\\a.bpl", "C:\\Sys\\a.bpl", false));
+  EXPECT_TRUE(fake.files.isReadOnly("C:\\Sys\\a.bpl"));
+}
+
+// A change whose line cannot be written (a full disk) could never be found
+// by the uninstaller: it is taken back, and the failure names the log.
+TEST_F(WriterTest, AChangeTheLogCannotRecordIsTakenBack) {
+  struct Case {
+    const char* what;
+    std::function<void(fakes::FakePlatform&, THXMakeUninstallLog&, RegistryAccess&)> change;
+  };
+  const Case cases[] = {
+      {"folders", [](auto&, auto& log, auto&) { log.CreateFolder("C:\\Dest\\Lib\\Delphi 7"); }},
+      {"a copied file",
+       [](auto& machine, auto& log, auto&) { HXCopyFile(machine.files, &log, "C:\\Src\\a.bpl", "C:\\Dest\\a.bpl", false); }},
+      {"a created key", [](auto&, auto& log, auto& registry) { log.OpenKey(&registry, "SOFTWARE\\Halvex\\New", true); }},
+      {"a new value",
+       [](auto&, auto& log, auto& registry) {
+         registry.openKey("SOFTWARE\\Halvex", false);
+         log.WriteStringValue(&registry, true, "New", "x", "");
+       }},
+      {"a changed value",
+       [](auto&, auto& log, auto& registry) {
+         registry.openKey("SOFTWARE\\Halvex", false);
+         log.WriteStringValue(&registry, false, "Path", "C:\\Lib;$(DELPHI)", "C:\\Lib;");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::FakePlatform machine;
+    machine.files.addFolder("C:\\Dest");
+    machine.files.addFile("C:\\Src\\a.bpl", "A");
+    machine.registry.openKey(RootKey::CurrentUser, "SOFTWARE\\Halvex", true);
+    machine.registry.writeString(RootKey::CurrentUser, "SOFTWARE\\Halvex", "Path", "$(DELPHI)");
+    THXMakeUninstallLog log(machine.platform, "C:\\Dest", "MyLib", "2.0", false);
+    const auto files = machine.files.allPaths();
+    const auto keys = machine.registry.dump();
+    machine.files.faults.failAlways("write", "uninstall.log");
+    RegistryAccess registry(machine.registry, RootKey::CurrentUser);
+    try {
+      c.change(machine, log, registry);
+      FAIL() << "no error";
+    } catch (const ELogWriteError& e) {
+      EXPECT_EQ(std::string(e.what()), "Stream write error: C:\\Dest\\uninstall.log");
+    }
+    EXPECT_EQ(machine.files.allPaths(), files);
+    EXPECT_EQ(machine.registry.dump(), keys);
+  }
 }
 
 TEST_F(WriterTest, DestroyingKeepsTheLogUnlessAskedToDeleteIt) {
