@@ -1,5 +1,8 @@
 #include "driver.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace hx::e2e {
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -128,6 +131,61 @@ std::string ownFolder() {
   const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
   std::string s(path, n);
   return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+namespace {
+
+HANDLE inheritableFile(const std::string& path) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string readWithoutCR(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  for (auto pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos)) text.erase(pos, 1);
+  return text;
+}
+
+}  // namespace
+
+ConsoleRun runConsole(const std::string& commandLine, const std::string& scratch, int timeoutMs) {
+  // Names of their own each run: under Wine the console host started for
+  // the program may still hold the last run's files for a moment.
+  static int runs = 0;
+  const std::string stem = scratch + "console-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+  const std::string outPath = stem + ".out", errPath = stem + ".err";
+  HANDLE out = inheritableFile(outPath), err = inheritableFile(errPath);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  std::string cmd = commandLine;
+  ConsoleRun result;
+  if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeProcess(pi.hProcess, &code);
+      result.exitCode = static_cast<long>(code);
+    } else {
+      TerminateProcess(pi.hProcess, 99);
+      WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  result.out = readWithoutCR(outPath);
+  result.err = readWithoutCR(errPath);
+  DeleteFileA(outPath.c_str());
+  DeleteFileA(errPath.c_str());
+  return result;
 }
 
 }  // namespace hx::e2e

@@ -60,4 +60,15 @@ class Process {
 // The folder of the running test program, with a trailing backslash.
 std::string ownFolder();
 
+// What a console program printed, its lines ending in LF as written (the
+// console's CR LF turned back), and how it ended.
+struct ConsoleRun {
+  long exitCode = -1;  // -1: not started or not ended in time (then killed)
+  std::string out, err;
+};
+// Runs a console program without a window, its standard output and error
+// in files in `scratch` (an existing folder, trailing backslash), deleted
+// afterwards where they can be.
+ConsoleRun runConsole(const std::string& commandLine, const std::string& scratch, int timeoutMs = 60000);
+
 }  // namespace hx::e2e

@@ -194,11 +194,21 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
 std::vector<std::string> machineState(win32::Win32Platform& p) {
   std::vector<std::string> out;
   for (const char* root : {"C:\\HxE2E\\", "C:\\HxIDE\\"}) listFiles(p, root, out);
+  // Runtime packages go to the system folder; its own files are many and
+  // large, so they are listed by name only.
+  std::string system = p.system.systemFolder();
+  if (system.back() != '\\') system += '\\';
+  for (const auto& entry : p.files.listFolder(system))
+    out.push_back((entry.kind == platform::EntryKind::File ? "file " : "folder ") + system + entry.name);
   for (const char* key : {"Software\\Borland", "Software\\CodeGear", "Software\\Embarcadero", "Software\\Halvex Software"})
     listKey(p, RootKey::CurrentUser, "HKCU", key, out);
-  for (const char* name : {"MyLib", "MyLib Suite", "MyLib Core", "MyLib Charts"})
+  for (const char* name : {"MyLib", "MyLib Suite", "MyLib Core", "MyLib Charts", "Halvex Controls", "Halvex Suite",
+                           "Halvex Dials", "Halvex Grids"})
     listKey(p, RootKey::LocalMachine, "HKLM",
             std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name, out);
+  // The samples' file associations.
+  for (const char* key : {".hxg", "Halvex.GaugeFile", ".hxd", "Halvex.DialFile"})
+    listKey(p, RootKey::ClassesRoot, "HKCR", key, out);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -32,7 +32,9 @@ void prepareMachine(win32::Win32Platform& p);
 
 // Everything an installation can touch, one line per file, key and value,
 // sorted: the files below C:\HxE2E and the environments' folders, the
-// environments' and the product's keys, the Add/Remove Programs entries.
+// system folder's entries, the environments' and the products' keys, the
+// Add/Remove Programs entries and the file associations of the products
+// made here and of the samples.
 std::vector<std::string> machineState(win32::Win32Platform& p);
 
 // Lines only in `after`, and lines only in `before` prefixed with "-".

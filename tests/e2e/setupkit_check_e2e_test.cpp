@@ -4,9 +4,6 @@
 // exactly those two environments as detected.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "driver.h"
 #include "pack/pack_writer.h"
 #include "win32_file_system.h"
@@ -17,51 +14,6 @@ namespace hx::e2e {
 namespace {
 
 using platform::RootKey;
-
-struct Output {
-  DWORD exitCode = 0;
-  std::string out, err;
-};
-
-HANDLE inheritableFile(const std::string& path) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs a console program with its output in files, waits up to a minute.
-Output run(const std::string& commandLine, const std::string& scratch) {
-  const std::string outPath = scratch + "stdout.txt", errPath = scratch + "stderr.txt";
-  HANDLE out = inheritableFile(outPath), err = inheritableFile(errPath);
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = out;
-  si.hStdError = err;
-  PROCESS_INFORMATION pi{};
-  std::string cmd = commandLine;
-  Output result;
-  if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-    WaitForSingleObject(pi.hProcess, 60000);
-    GetExitCodeProcess(pi.hProcess, &result.exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  } else {
-    result.exitCode = 9999;
-  }
-  CloseHandle(out);
-  CloseHandle(err);
-  result.out = readFile(outPath);
-  result.err = readFile(errPath);
-  return result;
-}
 
 class SetupkitCheck : public ::testing::Test {
  protected:
@@ -76,8 +28,6 @@ class SetupkitCheck : public ::testing::Test {
     for (const auto& [root, key] : createdKeys) registry.deleteKeyTree(root, key);
     for (const auto& name : files.findFiles(setupFolder + "*")) files.deleteFile(setupFolder + name);
     files.removeFolder(setupFolder);
-    files.deleteFile(scratch + "stdout.txt");
-    files.deleteFile(scratch + "stderr.txt");
     files.removeFolder(scratch);
   }
   void key(RootKey root, const std::string& path, const std::string& rootDir = "") {
@@ -123,8 +73,8 @@ TEST_F(SetupkitCheck, DetectsExactlyTheInstalledEnvironments) {
 
   // No backslash before the closing quote: it would escape the quote.
   const std::string folderArgument = setupFolder.substr(0, setupFolder.size() - 1);
-  const auto result = run("\"" + ownFolder() + "setupkit.exe\" check \"" + folderArgument + "\"", scratch);
-  EXPECT_EQ(result.exitCode, 0u) << result.err;
+  const auto result = runConsole("\"" + ownFolder() + "setupkit.exe\" check \"" + folderArgument + "\"", scratch);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string expected =
       "environment C++ Builder 6: not detected\n"
@@ -134,9 +84,7 @@ TEST_F(SetupkitCheck, DetectsExactlyTheInstalledEnvironments) {
       "environment RAD Studio 12 Athens for Win32 and Win64: detected, RootDir "
       "C:\\Program Files (x86)\\Embarcadero\\Studio\\22.0\n"
       "ok\n";
-  std::string out = result.out;
-  // The console may turn LF into CR LF.
-  for (auto pos = out.find("\r\n"); pos != std::string::npos; pos = out.find("\r\n", pos)) out.erase(pos, 1);
+  const std::string& out = result.out;
   ASSERT_GE(out.size(), expected.size()) << out;
   EXPECT_EQ(out.substr(out.size() - expected.size()), expected) << out;
 }

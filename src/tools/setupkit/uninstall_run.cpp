@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "uninstall/uUninstall.h"
 #include "uninstall/uninstaller.h"
+#include "util/text.h"
 
 namespace hx::setupkit {
 
@@ -27,7 +28,9 @@ int RunUninstall(platform::Platform& platform, const std::string& folder, std::o
 
     // What uninstall.bat does once the uninstaller has ended; nothing of
     // ours runs from this folder, so it can go at once.
-    const std::string own = engine.LogFolder();
+    // The folder as the user named it: the engine keeps it upper-cased for
+    // comparing, which is no way to print it.
+    const std::string own = text::withTrailingBackslash(folder);
     for (const char* name : {"uninstall.exe", "uninstall.log", "uninstall.bat"}) {
       const std::string path = own + name;
       if (!platform.files.fileExists(path)) continue;

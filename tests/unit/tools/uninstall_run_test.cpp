@@ -44,9 +44,9 @@ TEST(RunUninstall, UndoesTheLogPrintsEachStepAndRemovesWhatTheBatchFileWould) {
             "   delete HKEY_CURRENT_USER\\SOFTWARE\\Halvex\\MyLib value \"InstallDir\" (setup created it)\n"
             "5. Delete registry keys\n"
             "   delete key HKEY_CURRENT_USER\\SOFTWARE\\Halvex\\MyLib with all below it\n"
-            "delete file C:\\WORK\\MYLIB\\uninstall.log\n"
-            "delete file C:\\WORK\\MYLIB\\uninstall.bat\n"
-            "remove folder C:\\WORK\\MYLIB\n");
+            "delete file C:\\Work\\MyLib\\uninstall.log\n"
+            "delete file C:\\Work\\MyLib\\uninstall.bat\n"
+            "remove folder C:\\Work\\MyLib\n");
   EXPECT_FALSE(fake.files.folderExists("C:\\Work\\MyLib"));
   EXPECT_TRUE(fake.files.folderExists("C:\\Work"));
   EXPECT_FALSE(fake.registry.keyExists(RootKey::CurrentUser, "SOFTWARE\\Halvex\\MyLib"));
@@ -59,7 +59,7 @@ TEST(RunUninstall, AFolderWithAnUnrecordedFileStaysAndAnInvalidLogChangesNothing
   fake.files.addFile("C:\\Dest\\mine.txt");
   std::ostringstream out, err;
   EXPECT_EQ(RunUninstall(fake.platform, "C:\\Dest\\", out, err), 0);
-  EXPECT_NE(out.str().find("remove folder C:\\DEST (not empty, kept)\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("remove folder C:\\Dest (not empty, kept)\n"), std::string::npos) << out.str();
   EXPECT_EQ(fake.files.allPaths(), (std::vector<std::string>{"C:\\", "C:\\Dest", "C:\\Dest\\mine.txt"}));
 
   fake.files.addFile("C:\\Other\\uninstall.log", "F\tC:\\Dest\\mine.txt\r\n");

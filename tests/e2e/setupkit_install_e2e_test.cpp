@@ -1,0 +1,196 @@
+// setupkit.exe install on a machine prepared with four environments, from
+// setup folders that setupkit.exe build makes out of the samples: the machine
+// is checked afterwards, then the uninstaller that Add/Remove Programs names
+// (driven through its window) or setupkit.exe uninstall gives back the
+// machine from before, apart from the documented leftovers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "driver.h"
+#include "setup_driver.h"
+#include "setup_folder.h"
+#include "setup_program.h"
+
+namespace hx::e2e {
+namespace {
+
+using platform::RootKey;
+
+const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// The source tree's samples as Wine shows the host's root.
+std::string samplesFolder() {
+  std::string path = "Z:" HX_SAMPLES_DIR;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path + "\\";
+}
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+class SetupkitInstall : public SetupProgram {
+ protected:
+  void SetUp() override {
+    SetupProgram::SetUp();
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof temp, temp);
+    scratch = temp;  // outside the folders the machine's state lists
+  }
+
+  ConsoleRun setupkit(const std::string& arguments) {
+    return runConsole(quoted(ownFolder() + "setupkit.exe") + " " + arguments, scratch);
+  }
+
+  // setupkit.exe build of a sample into C:\HxE2E\<name>\Setup, with the
+  // setup.exe and uninstall.exe built beside the test.
+  std::string buildSample(const std::string& sample, const std::string& name) {
+    const std::string folder = "C:\\HxE2E\\" + name + "\\Setup";
+    const auto built = setupkit("build " + quoted(samplesFolder() + sample) + " " + quoted(folder) + " --seed 1");
+    EXPECT_EQ(built.exitCode, 0) << built.out << built.err;
+    return folder;
+  }
+
+  // The machine after the uninstaller, as a difference to `before` without
+  // the leftover every installation here has: the company key that setup's
+  // registration made on the way (a parent key, not recorded).
+  std::vector<std::string> changesSince(const std::vector<std::string>& before) {
+    auto changes = difference(before, machineState(p));
+    std::erase(changes, "key HKCU\\Software\\Halvex Software");
+    return changes;
+  }
+
+  std::string readValue(RootKey root, const std::string& key, const std::string& name) {
+    return p.registry.readString(root, key, name).value_or("<missing>");
+  }
+
+  std::string scratch;
+};
+
+TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstallerTakesItAllBack) {
+  const std::string setupFolder = buildSample("controls", "KitControls");
+  const std::string dest = "C:\\HxE2E\\KitControls\\Dest\\Halvex Controls";
+  p.files.createFolderPath("C:\\HxE2E\\KitControls\\Dest");
+  const auto before = machineState(p);
+
+  const auto run = setupkit("install " + quoted(setupFolder) + " --dest " + quoted(dest));
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.out,
+            "Halvex Controls 1.0 is installed.\nRestart your IDE: THxGauge and THxLed are on the Halvex page.\n");
+  EXPECT_NE(run.err.find("100%\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("warning:"), std::string::npos) << run.err;
+
+  // Files in the destination.
+  for (const char* name : {"uninstall.log", "uninstall.exe", "Source\\HxGauge.pas", "Lib\\Delphi 7\\HxGauge.dcu",
+                           "Help\\HxControls.hlp", "Demos\\CB6\\GaugeDemo.bpr", "Bin\\HxGaugeViewer.exe"})
+    EXPECT_TRUE(p.files.fileExists(dest + "\\" + name)) << name;
+
+  // Add/Remove Programs and the product's own key.
+  const std::string arp = kUninstallKey + "Halvex Controls";
+  const std::string uninstallString = readValue(RootKey::LocalMachine, arp, "UninstallString");
+  EXPECT_EQ(uninstallString, quoted(dest + "\\uninstall.exe"));
+  EXPECT_EQ(readValue(RootKey::LocalMachine, arp, "DisplayName"), "Halvex Controls");
+  EXPECT_EQ(readValue(RootKey::LocalMachine, arp, "DisplayIcon"), dest + "\\uninstall.ico");
+  EXPECT_EQ(readValue(RootKey::CurrentUser, "SOFTWARE\\Halvex Software\\Halvex Controls", "InstallDir"), dest);
+
+  // The file association.
+  EXPECT_EQ(readValue(RootKey::ClassesRoot, ".hxg", ""), "Halvex.GaugeFile");
+  EXPECT_EQ(readValue(RootKey::ClassesRoot, "Halvex.GaugeFile\\shell\\open\\command", ""),
+            quoted(dest + "\\Bin\\HxGaugeViewer.exe") + " \"%1\"");
+
+  // In each environment: its library folder in front of the search path,
+  // its runtime package in the system folder.
+  const std::string system = p.system.systemFolder() + (p.system.systemFolder().back() == '\\' ? "" : "\\");
+  const struct {
+    const char* key;
+    const char* libFolder;
+    const char* runtimePackage;
+  } environments[] = {
+      {"Software\\Borland\\Delphi\\7.0", "Delphi 7", "HxControls70.bpl"},
+      {"Software\\Borland\\C++Builder\\6.0", "C++ Builder 6", "HxControls60.bpl"},
+      {"Software\\Borland\\BDS\\5.0", "Delphi and C++ Builder 2007 for Win32", "HxControls110.bpl"},
+      {"Software\\Embarcadero\\BDS\\22.0", "RAD Studio 12 Athens for Win32 and Win64", "HxControls290.bpl"},
+  };
+  for (const auto& e : environments) {
+    SCOPED_TRACE(e.libFolder);
+    EXPECT_EQ(readValue(RootKey::CurrentUser, std::string(e.key) + "\\Library", "Search Path"),
+              dest + "\\Lib\\" + e.libFolder + ";");
+    EXPECT_TRUE(p.files.fileExists(dest + "\\Lib\\" + e.libFolder + "\\" + e.runtimePackage));
+    EXPECT_TRUE(p.files.fileExists(system + e.runtimePackage));
+  }
+  // The C++Builder demo project points at the library folder.
+  EXPECT_NE(p.files.readAll(dest + "\\Demos\\CB6\\GaugeDemo.bpr").find(dest + "\\Lib\\C++ Builder 6"),
+            std::string::npos);
+  EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Delphi7\\Help\\HxControls.hlp"));
+  EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Studio22\\Help\\Doc\\HxControls.hxs"));
+
+  runUninstaller(uninstallString);
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(dest); }, 30000)) << "folder left behind";
+  const auto changes = changesSince(before);
+  EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+}
+
+TEST_F(SetupkitInstall, BothProductsOfTheSetGoIntoTheirFoldersAndTheUninstallerTakesThemBack) {
+  const std::string setupFolder = buildSample("suite", "KitSuite");
+  const std::string dest = "C:\\HxE2E\\KitSuite\\Dest\\Halvex Suite";
+  p.files.createFolderPath("C:\\HxE2E\\KitSuite\\Dest");
+  const auto before = machineState(p);
+
+  const auto run = setupkit("install " + quoted(setupFolder) + " --dest " + quoted(dest) + " --no-help");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  // The final message once for every product finished.
+  EXPECT_EQ(run.out, "Halvex Suite 2.1 is installed.\nHalvex Suite 2.1 is installed.\n");
+
+  for (const char* name : {"uninstall.log", "uninstall.exe", "Dials\\Source\\HxDial.pas",
+                           "Dials\\Lib\\Delphi 7\\Dials70.bpl", "Grids\\Lib\\Delphi 7\\Grids70.bpl",
+                           "Grids\\Source\\HxGrid.pas"})
+    EXPECT_TRUE(p.files.fileExists(dest + "\\" + name)) << name;
+  EXPECT_EQ(readValue(RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0\\Library", "Search Path"),
+            dest + "\\Grids\\Lib\\Delphi 7;" + dest + "\\Dials\\Lib\\Delphi 7;");
+  EXPECT_EQ(readValue(RootKey::ClassesRoot, ".hxd", ""), "Halvex.DialFile");
+  const std::string uninstallString =
+      readValue(RootKey::LocalMachine, kUninstallKey + "Halvex Suite", "UninstallString");
+  EXPECT_EQ(uninstallString, quoted(dest + "\\uninstall.exe"));
+
+  runUninstaller(uninstallString);
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(dest); }, 30000)) << "folder left behind";
+  const auto changes = changesSince(before);
+  EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+}
+
+// A library pack cut short: setup's fatal path, then setupkit.exe uninstall
+// undoes what the log recorded up to there.
+TEST_F(SetupkitInstall, ADamagedLibraryPackStopsWithItsMessageAndSetupkitUninstallUndoesTheRest) {
+  const auto s = makeSetupFolder(p, {.name = "KitDamaged", .damagedLibraryPack = true});
+  const auto before = machineState(p);
+
+  const auto run = setupkit("install " + quoted(s.folder.substr(0, s.folder.size() - 1)) + " --dest " +
+                            quoted(s.destination));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  // The reader's reason, then setup's words, as the last line after the progress.
+  const std::string lastLine = run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1);
+  EXPECT_EQ(lastLine.substr(0, lastLine.find(" length = ")),
+            "UnpackArchive: file table record 1 reaches past the end of the file,")
+      << run.err;
+  const std::string ending = ". Possibly data file is missed or corrupted.\n";
+  ASSERT_GE(lastLine.size(), ending.size());
+  EXPECT_EQ(lastLine.substr(lastLine.size() - ending.size()), ending) << run.err;
+  ASSERT_TRUE(p.files.fileExists(s.destination + "\\uninstall.log"));
+
+  const auto undo = setupkit("uninstall " + quoted(s.destination));
+  EXPECT_EQ(undo.exitCode, 0) << undo.err;
+  EXPECT_EQ(undo.err, "");
+  for (const std::string& line : std::vector<std::string>{
+           "MyLib 2.0 (Installation Date: ", "\n1. Unregister help files\n2. Delete files\n",
+        "\n   delete file " + s.destination + "\\Lib\\C++ Builder 6\\MyLib.dcu\n",
+        "\n   remove folder " + s.destination + "\\Lib\\Delphi 7 if empty\n",
+        "\n   delete key HKEY_LOCAL_MACHINE\\" + kUninstallKey + "MyLib with all below it\n",
+        "\ndelete file " + s.destination + "\\uninstall.log\n", "\nremove folder " + s.destination + "\n"})
+    EXPECT_NE(undo.out.find(line), std::string::npos) << line << "\nin\n" << undo.out;
+  EXPECT_FALSE(p.files.folderExists(s.destination));
+  const auto changes = changesSince(before);
+  EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+}
+
+}  // namespace
+}  // namespace hx::e2e
