@@ -85,12 +85,60 @@ void Window::setOuterSize(int width, int height) {
   SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+
+// A group box draws its frame and caption only. Under a form that clips its
+// children nobody paints the inside, and Wine shows it black around whatever
+// the box holds: the box fills it in the colour its form gives statics.
+LRESULT CALLBACK groupBoxProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_ERASEBKGND) {
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(GetParent(hwnd), WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(hwnd)));
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+bool isGroupBox(const ControlSpec& control) {
+  return _stricmp(control.windowClass, "BUTTON") == 0 && (control.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+}  // namespace
+
 HWND createControl(HWND parent, const ControlSpec& control, HFONT font, DWORD exStyle) {
-  HWND h = CreateWindowExA(exStyle, control.windowClass, control.caption, control.style, control.x, control.y, control.width, control.height,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), GetModuleHandleA(nullptr),
-                           nullptr);
+  const bool groupBox = isGroupBox(control);
+  // A group box lies beneath the controls it frames and never paints over them.
+  const DWORD style = control.style | (groupBox ? WS_CLIPSIBLINGS : 0);
+  HWND h = CreateWindowExA(exStyle, control.windowClass, control.caption, style, control.x, control.y, control.width,
+                           control.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                           GetModuleHandleA(nullptr), nullptr);
   if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (h && groupBox) {
+    SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowSubclass(h, groupBoxProcedure, 1, 0);
+  }
   return h;
+}
+
+int captionWidth(HWND window, const std::string& caption) {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+  HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  DeleteObject(font);
+  // The icon, the close box and the frame on both sides, with some air.
+  const int frame = GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
+  return extent.cx + GetSystemMetrics(SM_CXSMICON) + 2 * metrics.iCaptionWidth + 2 * frame + scaled(16);
 }
 
 FormFont::FormFont() : FormFont(8, false) {}

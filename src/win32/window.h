@@ -49,7 +49,12 @@ struct ControlSpec {
   int id;
 };
 
+// A group box ("BUTTON", BS_GROUPBOX) is put beneath the other controls and
+// paints its inside, so that what it frames shows on the form's colour.
 HWND createControl(HWND parent, const ControlSpec& control, HFONT font, DWORD exStyle = 0);
+
+// The outer width a window needs to show `caption` in its title bar in full.
+int captionWidth(HWND window, const std::string& caption);
 
 // Layout is given in pixels at 96 DPI; the windows follow the system's DPI.
 int scaled(int pixels96);

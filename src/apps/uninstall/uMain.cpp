@@ -1,5 +1,7 @@
 #include "uMain.h"
 
+#include <algorithm>
+
 #include "build_settings.h"
 
 namespace hx::apps {
@@ -15,8 +17,12 @@ TForm1::TForm1(platform::Platform& platform) : platform_(platform), logic_(platf
 
 bool TForm1::Start() {
   win32::registerGaugeClass();
-  create("TForm1", uninstall::WindowCaption(build::kVendorUrl), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
-         kFormWidth, kFormHeight);
+  const std::string caption = uninstall::WindowCaption(build::kVendorUrl);
+  create("TForm1", caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, win32::scaled(kFormWidth),
+         win32::scaled(kFormHeight));
+  // The caption names the vendor's site: the form widens rather than cut it off.
+  formWidth_ = std::max(win32::scaled(kFormWidth), win32::captionWidth(handle(), caption));
+  ShowRunSize();
   createControls();
   centreOnScreen();
   if (!logic_.FormCreate()) return false;
@@ -27,17 +33,19 @@ bool TForm1::Start() {
 }
 
 void TForm1::createControls() {
+  using win32::scaled;
   RECT client;
   GetClientRect(handle(), &client);
-  const int w = client.right, panel1Height = client.bottom - kPanel2Height;
+  const int w = client.right, panel1Height = client.bottom - scaled(kPanel2Height);
   const win32::ControlSpec table[] = {
       {"gbProcess", "BUTTON", " Uninstall Process: ", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, w, panel1Height,
        idProcess},
-      {"clbUninstallProcess", "LISTBOX", "", win32::kCheckListStyle | WS_TABSTOP, 8, 16, w - 16, panel1Height - 24,
-       idSteps},
-      {"gProgress", win32::kGaugeClass, "0%", WS_CHILD | WS_VISIBLE, 8, panel1Height + 8, 200, 24, idProgress},
-      {"bnFinish", "BUTTON", "&Finish", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 216, panel1Height + 8, 75,
-       25, idFinish},
+      {"clbUninstallProcess", "LISTBOX", "", win32::kCheckListStyle | WS_TABSTOP, scaled(8), scaled(18),
+       w - scaled(16), panel1Height - scaled(26), idSteps},
+      {"gProgress", win32::kGaugeClass, "0%", WS_CHILD | WS_VISIBLE, scaled(8), panel1Height + scaled(8), scaled(200),
+       scaled(24), idProgress},
+      {"bnFinish", "BUTTON", "&Finish", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, scaled(216),
+       panel1Height + scaled(8), scaled(75), scaled(25), idFinish},
   };
   HWND* slots[] = {&gbProcess_, &clbUninstallProcess_, &gProgress_, &bnFinish_};
   for (std::size_t i = 0; i < std::size(table); ++i)
@@ -69,7 +77,7 @@ void TForm1::EnableTimer(bool enabled) {
     KillTimer(handle(), kTimer1);
 }
 
-void TForm1::ShowRunSize() { setOuterSize(kFormWidth, kFormHeight); }
+void TForm1::ShowRunSize() { setOuterSize(formWidth_, win32::scaled(kFormHeight)); }
 
 void TForm1::RequestClose() { PostMessageA(handle(), WM_CLOSE, 0, 0); }
 

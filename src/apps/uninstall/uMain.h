@@ -37,6 +37,7 @@ class TForm1 : public win32::Window, public uninstall::UninstallerView {
   HWND clbUninstallProcess_ = nullptr;
   HWND gProgress_ = nullptr;
   HWND bnFinish_ = nullptr;
+  int formWidth_ = 0;
   bool ended_ = false;
 };
 
