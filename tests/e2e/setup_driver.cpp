@@ -192,9 +192,14 @@ std::vector<COLORREF> clientRowColours(HWND window) {
   RECT r;
   GetClientRect(window, &r);
   if (r.right < 2 || r.bottom < 2) return {};
-  HDC dc = GetDC(window);
-  std::vector<COLORREF> rows = {GetPixel(dc, r.right - 2, 0), GetPixel(dc, r.right - 2, r.bottom - 1)};
-  ReleaseDC(window, dc);
+  // Read from the screen, as a person sees it: a DC of another process's
+  // window reads nothing under Wine (every pixel black).
+  POINT top{r.right - 2, 0}, bottom{r.right - 2, r.bottom - 1};
+  ClientToScreen(window, &top);
+  ClientToScreen(window, &bottom);
+  HDC screen = GetDC(nullptr);
+  std::vector<COLORREF> rows = {GetPixel(screen, top.x, top.y), GetPixel(screen, bottom.x, bottom.y)};
+  ReleaseDC(nullptr, screen);
   return rows;
 }
 

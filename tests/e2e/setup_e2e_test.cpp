@@ -36,10 +36,7 @@ TEST_F(SetupProgram, ASecondSetupIsRefusedWithTheExactText) {
   EXPECT_EQ(first.wait(20000), 0);
 }
 
-// Disabled: under Wine on the headless display the top row reads back black
-// (0) rather than blue; not yet known whether the capture or the painting is
-// at fault. Run with --gtest_also_run_disabled_tests while looking into it.
-TEST_F(SetupProgram, DISABLED_BackgroundRunsFromBlueAtTheTopToBlackAtTheBottom) {
+TEST_F(SetupProgram, BackgroundRunsFromBlueAtTheTopToBlackAtTheBottom) {
   const auto s = makeSetupFolder(p, {"Pixels"});
   Process setup("\"" + s.setupExe + "\"", s.folder);
   HWND w = waitForWizardPage("Welcome", 30000);

@@ -93,9 +93,10 @@ void productPacks(win32::Win32Platform& p, const std::string& folder, const std:
   writePack(p, folder + prefix + "Shared.eid",
             {file("License.txt", "", license), file("Overview.txt", "", prefix + " overview\r\n"),
              folderItem("Docs", ""), file("Guide.txt", "Docs\\", "A guide.\r\n")});
-  std::vector<pack::PackItem> source = {folderItem("Source", ""), file("MyLib.pas", "Source\\", "unit MyLib;\r\n")};
+  // setup unpacks the source pack into the product's Source folder.
+  std::vector<pack::PackItem> source = {file("MyLib.pas", "", "unit MyLib;\r\n")};
   for (std::size_t i = 0; i < o.largeFiles; ++i)
-    source.push_back(file("Large" + std::to_string(i) + ".bin", "Source\\", noise(4u << 20, 7 + i)));
+    source.push_back(file("Large" + std::to_string(i) + ".bin", "", noise(4u << 20, 7 + i)));
   writePack(p, folder + prefix + "Source.eid", source);
   if (o.noLibFiles) return;
   for (const auto& env : kEnvironments) {
