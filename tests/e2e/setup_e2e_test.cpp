@@ -43,7 +43,13 @@ TEST_F(SetupProgram, BackgroundRunsFromBlueAtTheTopToBlackAtTheBottom) {
   ASSERT_NE(w, nullptr);
   HWND back = FindWindowA("TfrmBack", nullptr);
   ASSERT_NE(back, nullptr);
-  const auto rows = clientRowColours(back);
+  // The wizard shows as soon as the background is asked to paint; the screen
+  // has the gradient a moment later.
+  std::vector<COLORREF> rows;
+  waitUntil([&] {
+    rows = clientRowColours(back);
+    return rows.size() == 2 && rows.front() == RGB(0, 0, 255) && rows.back() == RGB(0, 0, 0);
+  }, 10000);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), RGB(0, 0, 255)) << "top row";
   EXPECT_EQ(rows.back(), RGB(0, 0, 0)) << "bottom row";
