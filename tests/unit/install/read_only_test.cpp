@@ -1,9 +1,11 @@
 // Read-only things in setup's way: files of an earlier installation that
 // became read-only are replaced, a destination without write access is
-// refused on its page, and the undo gives the machine back either way.
+// refused on its page, setup run from a CD installs all the same, and the
+// undo gives the machine back either way.
 #include <gtest/gtest.h>
 
 #include "install_machine.h"
+#include "setup/trace_file.h"
 
 namespace hx::install::testing {
 namespace {
@@ -77,6 +79,35 @@ TEST(ReadOnly, ADestinationFolder) {
     if (machine.files.fileExists(dest + "\\uninstall.log")) Uninstall(machine, dest + "\\uninstall.log");
     EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)), std::vector<std::string>{});
   }
+}
+
+// A CD or a share without write access: the packs read as ever, and the
+// trace beside setup.exe is the one thing given up, after its bounded retry.
+TEST(ReadOnly, SetupRunFromAFolderWithoutWriteAccess) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  for (const auto& name : machine.files.findFiles(std::string(kSetupFolder) + "*"))
+    machine.files.setReadOnly(kSetupFolder + name, true);
+  const std::string traceFile = setup::TraceFile::TraceFileName(std::string(kSetupFolder) + "setup.exe");
+  machine.files.faults.failAlways("open", traceFile);
+  const auto before = MachineState(machine);
+
+  setup::TraceFile trace(machine.files, machine.system, traceFile);
+  trace.DeleteTraceFile();
+  Installation setup(machine);
+  setup.context.writeTrace = [&](const std::string& text) { trace.WriteTrace(text); };
+  setup.All(kDest);
+  EXPECT_EQ(setup.progress.InstallStatus, 1);
+  EXPECT_TRUE(machine.boxes.shown.empty() || machine.boxes.shown.back().kind != platform::BoxKind::Error);
+  EXPECT_FALSE(trace.Enabled()) << "the installation writes trace lines, so tracing must have been tried";
+  EXPECT_FALSE(machine.files.fileExists(traceFile));
+  EXPECT_LE(machine.system.sleptMs, 1000u) << "the trace gives up within about a second, once";
+  EXPECT_TRUE(machine.files.fileExists(std::string(kDest) + "\\uninstall.log"));
+
+  setup.state.UninstallLog.reset();
+  machine.files.faults.clear();
+  Uninstall(machine, std::string(kDest) + "\\uninstall.log");
+  EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)), std::vector<std::string>{});
 }
 
 }  // namespace
