@@ -174,6 +174,12 @@ TEST_F(SetupChoices, AProductWithoutLibraryFilesHasNoEnvironmentsPage) {
   const auto changes = difference(before, machineState(p));
   EXPECT_TRUE(mentioning(changes, "HxIDE").empty()) << ::testing::PrintToString(changes);
   EXPECT_TRUE(mentioning(changes, "HKCU\\Software\\Borland").empty()) << ::testing::PrintToString(changes);
+
+  // Removed again, so that no later test meets this product already registered.
+  runUninstaller(uninstallString(p, "MyLib"));
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000)) << "folder left behind";
+  const auto left = withoutLeftovers(s, difference(before, machineState(p)));
+  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
 TEST_F(SetupChoices, ADamagedLibraryPackEndsSetupWithItsTextAndTheUndoGivesTheMachineBack) {
