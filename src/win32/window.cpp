@@ -3,6 +3,8 @@
 #include <cstring>
 #include <exception>
 
+#include "gdi_objects.h"
+
 namespace hx::win32 {
 
 Window::~Window() {
@@ -128,14 +130,13 @@ int captionWidth(HWND window, const std::string& caption) {
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof metrics;
   if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
-  HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+  const GdiObject<HFONT> font(CreateFontIndirectA(&metrics.lfCaptionFont));
   HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font);
+  HGDIOBJ old = SelectObject(dc, font.get());
   SIZE extent{};
   GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(window, dc);
-  DeleteObject(font);
   // The icon, the close box and the frame on both sides, with some air.
   const int frame = GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
   return extent.cx + GetSystemMetrics(SM_CXSMICON) + 2 * metrics.iCaptionWidth + 2 * frame + scaled(16);
