@@ -18,11 +18,9 @@ work=$(mktemp -d /tmp/hx-pack-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" -j2 setupkit >/dev/null
-cmake -S "$here" -B "$build-bench" -G Ninja >/dev/null
-ninja -C "$build-bench" -j2 >/dev/null
+ninja -C "$build" -j2 setupkit pack_bench >/dev/null
 setupkit="$build/bin/setupkit"
-bench="$build-bench/pack_bench"
+bench="$build/bin/pack_bench"
 
 # Half text (headers), half binaries (shared libraries), in a stable order.
 limit=$((corpus_mb * 1024 * 1024))

@@ -1,13 +1,14 @@
-# libbz2 for the Windows build and the 32-bit Linux tree, compiled from
-# Debian's bzip2 source package. The native build uses the system's libbz2-dev.
-if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+# libbz2: natively the system's libbz2-dev; for Windows and the 32-bit Linux
+# tree compiled from Debian's bzip2 source package, as it is wherever a source
+# folder is given (the fuzzers instrument it that way).
+set(HX_BZIP2_SOURCE_DIR "" CACHE PATH "Unpacked bzip2 source (empty: the system's natively, apt-get source otherwise)")
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT HX_BZIP2_SOURCE_DIR)
   find_package(BZip2 REQUIRED)
   add_library(hx_bz2 INTERFACE)
   target_link_libraries(hx_bz2 INTERFACE BZip2::BZip2)
   return()
 endif()
 
-set(HX_BZIP2_SOURCE_DIR "" CACHE PATH "Unpacked bzip2 source (empty: fetch it with apt-get source)")
 if(NOT HX_BZIP2_SOURCE_DIR)
   set(_deps ${CMAKE_BINARY_DIR}/_deps/bzip2)
   file(GLOB _found LIST_DIRECTORIES true ${_deps}/bzip2-*)

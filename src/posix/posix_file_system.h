@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/code_page.h"
 #include "platform/file_system.h"
+#include "util/code_page.h"
 
 namespace hx::posix {
 
@@ -83,7 +83,7 @@ class PosixFileSystem : public platform::FileSystem {
   mutable std::map<std::string, Listing> listings_;
 
   Options options_;
-  pack::CodePage codePage_;
+  text::CodePage codePage_;
 };
 
 }  // namespace hx::posix

@@ -1,17 +1,10 @@
-// The exception every failure of the system is raised as: it carries the
-// message text a user is shown.
+// The platform's failures: the system's Error, and its kind for what the
+// platform itself refused.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "util/error.h"
 
 namespace hx {
-
-class Error : public std::runtime_error {
- public:
-  explicit Error(const std::string& message) : std::runtime_error(message) {}
-  const std::string message() const { return what(); }
-};
 
 // A failure reported by the platform (a file that cannot be opened, a
 // registry write refused); its text is the platform's own.

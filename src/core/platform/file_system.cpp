@@ -22,10 +22,14 @@ void FileSystem::writeAll(const std::string& path, const std::string& bytes) {
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 
-void FileSystem::append(const std::string& path, const std::string& bytes) {
-  auto file = fileExists(path) ? open(path, OpenMode::ReadWrite, Share::DenyWrite)
-                               : open(path, OpenMode::Create, Share::Exclusive);
+std::unique_ptr<File> FileSystem::openForAppend(const std::string& path, Share share) {
+  auto file = fileExists(path) ? open(path, OpenMode::ReadWrite, share) : open(path, OpenMode::Create, Share::Exclusive);
   file->seekToEnd();
+  return file;
+}
+
+void FileSystem::append(const std::string& path, const std::string& bytes) {
+  auto file = openForAppend(path, Share::DenyWrite);
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 

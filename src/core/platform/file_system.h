@@ -77,6 +77,9 @@ class FileSystem {
   virtual bool setReadOnly(const std::string& path, bool readOnly) = 0;
 
   // Conveniences over open().
+  // Opens the file for writing at its end, creating it when missing: an
+  // existing file is shared as `share` allows, a new one is held exclusively.
+  std::unique_ptr<File> openForAppend(const std::string& path, Share share);
   std::string readAll(const std::string& path);
   void writeAll(const std::string& path, const std::string& bytes);
   void append(const std::string& path, const std::string& bytes);

@@ -2,20 +2,19 @@
 
 #include "platform/error.h"
 #include "setup/settings_reader.h"
-#include "util/text.h"
 
 namespace hx::setup {
 namespace {
 
 // The products would be taken from elements that do not exist.
 void checkProductCount(const TSetupSettings& set) {
-  const std::string count = text::toDecimal(set.ProductCount);
+  const std::string count = std::to_string(set.ProductCount);
   if (!set.MultipleProducts && set.ProductCount != 1)
     throw Error("Invalid file setup.ini: ProductCount is " + count +
                 " but MultipleProducts is not set. Setup aborted.");
   if (set.MultipleProducts && (set.ProductCount < 1 || set.ProductCount > kMaxProductCount))
     throw Error("Invalid file setup.ini: ProductCount is " + count + "; a set holds 1 to " +
-                text::toDecimal(kMaxProductCount) + " products. Setup aborted.");
+                std::to_string(kMaxProductCount) + " products. Setup aborted.");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "setup/ide_catalogue.h"
 #include "setup/ini_file.h"
-#include "util/text.h"
 
 namespace hx::setup {
 namespace {
@@ -47,7 +46,7 @@ void ReadSetupIni(platform::FileSystem& files, const std::string& setupFolder, T
   if (s.MultipleProducts && productCountReadable(s.ProductCount)) {
     s.Products.resize(static_cast<std::size_t>(s.ProductCount));
     for (std::int32_t n = 1; n <= s.ProductCount; ++n) {
-      const std::string section = "Product" + text::toDecimal(n);
+      const std::string section = "Product" + std::to_string(n);
       s.Products[n - 1] = {ini.ReadString(section, "SetupFile", ""), ini.ReadString(section, "Description", "")};
     }
   }

@@ -1,6 +1,6 @@
 #include "setup/trace_file.h"
 
-#include "platform/error.h"
+#include "platform/retry.h"
 #include "util/text.h"
 
 namespace hx::setup {
@@ -29,27 +29,25 @@ void TraceFile::DeleteTraceFile() {
 
 void TraceFile::WriteTrace(const std::string& text) {
   if (!enabled_) return;
-  using platform::OpenMode;
-  using platform::Share;
-  const std::string line = text + "\r\n";
-  for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
-    std::unique_ptr<platform::File> file;
+  std::unique_ptr<platform::File> file;
+  const bool opened = platform::retryBounded(system_, kOpenAttempts, kOpenPauseMs, [&] {
     try {
-      file = files_.fileExists(fileName_) ? files_.open(fileName_, OpenMode::ReadWrite, Share::DenyWrite)
-                                          : files_.open(fileName_, OpenMode::Create, Share::Exclusive);
+      file = files_.openForAppend(fileName_, platform::Share::DenyWrite);
+      return true;
     } catch (...) {
-      if (attempt < kOpenAttempts) system_.sleep(kOpenPauseMs);
-      continue;
+      return false;
     }
-    try {
-      file->seekToEnd();
-      file->write(line.data(), line.size());
-    } catch (...) {
-      // The trace never makes an installation step fail.
-    }
+  });
+  if (!opened) {
+    enabled_ = false;
     return;
   }
-  enabled_ = false;
+  const std::string line = text + "\r\n";
+  try {
+    file->write(line.data(), line.size());
+  } catch (...) {
+    // The trace never makes an installation step fail.
+  }
 }
 
 }  // namespace hx::setup

@@ -30,7 +30,7 @@ THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogF
       LogFolder_ = text::upperAscii(text::withTrailingBackslash(text::folderPart(LogFileName)));
       bytes.resize(static_cast<std::size_t>(stream->size()));
       if (!bytes.empty()) stream->readExact(bytes.data(), bytes.size());
-      Lines_ = splitLines(bytes);
+      Lines_ = text::splitLines(bytes);
       ParseFirstLine();
     } catch (const std::exception& e) {
       Lines_.clear();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/error.h"
+#include "platform/retry.h"
 #include "uninstlog/log_line.h"
 #include "uninstlog/uUninstallConst.h"
 #include "util/text.h"
@@ -19,7 +20,7 @@ constexpr unsigned kDeletePauseMs = 20;
 
 std::string invalidRootKey(RootKey root) {
   return "Invalid registry RootKey: " +
-         text::toDecimal(static_cast<std::int32_t>(static_cast<std::uint32_t>(root)));
+         std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(root)));
 }
 
 // Takes back a change whose record could not be written; the record's own
@@ -58,11 +59,7 @@ THXMakeUninstallLog::THXMakeUninstallLog(platform::Platform& platform, const std
     : platform_(platform),
       writeTrace_(std::move(writeTrace)),
       logFileName_(text::withTrailingBackslash(dir) + "uninstall.log") {
-  using platform::OpenMode;
-  using platform::Share;
-  logStream_ = platform_.files.fileExists(logFileName_)
-                   ? platform_.files.open(logFileName_, OpenMode::ReadWrite, Share::Exclusive)
-                   : platform_.files.open(logFileName_, OpenMode::Create, Share::Exclusive);
+  logStream_ = platform_.files.openForAppend(logFileName_, platform::Share::Exclusive);
   WriteEntry(ukHeader, productName, productVersion, platform_.system.localDateTimeText());
   if (logDestination) WriteEntry(ukFolder, dir);
 }
@@ -71,10 +68,9 @@ THXMakeUninstallLog::~THXMakeUninstallLog() {
   logStream_.reset();
   if (!DeleteOnDestroy) return;
   try {
-    for (int attempt = 0; attempt < kDeleteAttempts && platform_.files.fileExists(logFileName_); ++attempt) {
-      if (platform_.files.deleteFile(logFileName_)) break;
-      platform_.system.sleep(kDeletePauseMs);
-    }
+    platform::retryBounded(platform_.system, kDeleteAttempts, kDeletePauseMs, [&] {
+      return !platform_.files.fileExists(logFileName_) || platform_.files.deleteFile(logFileName_);
+    });
   } catch (...) {
     // A destructor must not throw; the log file then stays behind.
   }

@@ -1,11 +1,15 @@
 #include "util/text.h"
 
 namespace hx::text {
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
 
 std::string upperAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = upper(c);
   return out;
 }
 
@@ -49,6 +53,19 @@ std::vector<std::string> split(std::string_view s, char sep) {
   }
 }
 
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
 std::string removeAll(std::string_view s, std::string_view what) {
   if (what.empty()) return std::string(s);
   std::string out;
@@ -57,6 +74,35 @@ std::string removeAll(std::string_view s, std::string_view what) {
     auto pos = s.find(what, start);
     if (pos == std::string_view::npos) break;
     out.append(s.substr(start, pos - start));
+    start = pos + what.size();
+  }
+  out.append(s.substr(start));
+  return out;
+}
+
+std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from) {
+  if (from > s.size() || what.size() > s.size() - from) return std::string_view::npos;
+  for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
+    std::size_t k = 0;
+    while (k < what.size() && upper(s[i + k]) == upper(what[k])) ++k;
+    if (k == what.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+bool containsNoCase(std::string_view s, std::string_view what) {
+  return findNoCase(s, what) != std::string_view::npos;
+}
+
+std::string replaceAllNoCase(std::string_view s, std::string_view what, std::string_view with) {
+  if (what.empty()) return std::string(s);
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const auto pos = findNoCase(s, what, start);
+    if (pos == std::string_view::npos) break;
+    out.append(s.substr(start, pos - start));
+    out.append(with);
     start = pos + what.size();
   }
   out.append(s.substr(start));
@@ -73,49 +119,11 @@ std::string quoted(std::string_view s) {
   return out;
 }
 
-std::string toDecimal(long long value) { return std::to_string(value); }
-
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
-
-std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  if (what.size() > s.size()) return std::string_view::npos;
-  for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
-    std::size_t k = 0;
-    while (k < what.size() && upper(s[i + k]) == upper(what[k])) ++k;
-    if (k == what.size()) return i;
-  }
-  return std::string_view::npos;
-}
-
-std::string replaceAllNoCase(std::string_view s, std::string_view what, std::string_view with) {
-  std::string out;
-  std::size_t start = 0;
-  for (auto pos = findNoCase(s, what); !what.empty() && pos != std::string_view::npos; pos = findNoCase(s, what, start)) {
-    out.append(s.substr(start, pos - start));
-    out.append(with);
-    start = pos + what.size();
-  }
-  out.append(s.substr(start));
-  return out;
 }
 
 }  // namespace hx::text

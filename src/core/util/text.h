@@ -26,21 +26,19 @@ std::vector<std::string> split(std::string_view s, char sep);
 // line needs no line end.
 std::vector<std::string> splitLines(std::string_view text);
 
-// Where `what` first stands in `s` at or after `from`, ASCII letters compared
-// without case; npos when it does not.
-std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from = 0);
-
-// `s` with every occurrence of `what` (ASCII letters without case) replaced
-// by `with` (unchanged when `what` is empty).
-std::string replaceAllNoCase(std::string_view s, std::string_view what, std::string_view with);
-
 // Removes every occurrence of `what` from `s` (nothing when `what` is empty).
 std::string removeAll(std::string_view s, std::string_view what);
 
+// Case-insensitive search for ASCII letters a to z; other bytes compare as
+// they are. An empty `what` is found at `from` (when from <= s.size()).
+std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from = 0);
+bool containsNoCase(std::string_view s, std::string_view what);
+// Replaces every occurrence of `what`, found without letter case, left to
+// right without looking again at replaced text; nothing when `what` is empty.
+std::string replaceAllNoCase(std::string_view s, std::string_view what, std::string_view with);
+
 // Encloses in double quotes, doubling every double quote inside.
 std::string quoted(std::string_view s);
-
-std::string toDecimal(long long value);
 
 // The value of a hexadecimal digit (either letter case), or -1.
 int hexDigitValue(char c);

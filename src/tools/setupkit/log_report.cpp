@@ -4,7 +4,7 @@
 #include "uninstall/batch_file.h"
 #include "uninstall/uUninstall.h"
 #include "uninstall/uninstaller.h"
-#include "uninstlog/log_line.h"
+#include "util/text.h"
 
 namespace hx::setupkit {
 // Line breaks and tabs inside a recorded text must not break the listing.
@@ -34,7 +34,7 @@ int ReportUninstallLog(platform::Platform& platform, const std::string& logFileN
     }
     const std::string& folder = engine.LogFolder();
     out << "then: write " << folder << "uninstall.bat, started when the user presses Finish:\n";
-    for (const auto& line : uninstlog::splitLines(uninstall::BatchFileText(folder, engine.RemoveLogFolder())))
+    for (const auto& line : text::splitLines(uninstall::BatchFileText(folder, engine.RemoveLogFolder())))
       out << "   " << line << "\n";
   } catch (const Error& e) {
     err << e.message() << "\n";

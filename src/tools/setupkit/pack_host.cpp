@@ -10,7 +10,7 @@
 #ifdef _WIN32
 #include "win32_file_system.h"
 #else
-#include "pack/code_page.h"
+#include "util/code_page.h"
 #include "posix_file_system.h"
 #endif
 
@@ -38,7 +38,7 @@ struct PackHost::Services {
       : files({codePage == 0 ? 1252 : codePage, strictNames}), codePage(codePage == 0 ? 1252 : codePage) {}
   posix::PosixFileSystem files;
   ToolSystem system;
-  pack::CodePage codePage;
+  text::CodePage codePage;
   std::string platformPath(const std::string& argument) {
     return files.fromHost(std::filesystem::absolute(argument).lexically_normal().string());
   }

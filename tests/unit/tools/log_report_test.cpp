@@ -7,7 +7,7 @@
 #include "fakes.h"
 #include "platform/error.h"
 #include "uninstall/batch_file.h"
-#include "uninstlog/log_line.h"
+#include "util/text.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::setupkit {
@@ -60,7 +60,7 @@ TEST(ReportUninstallLog, ListsWhatTheUninstallerWouldDoAndChangesNothing) {
   // The batch file's own lines follow, as the engine would write them for a
   // folder that setup created.
   std::string batch;
-  for (const auto& line : uninstlog::splitLines(uninstall::BatchFileText("C:\\DEST\\", true)))
+  for (const auto& line : text::splitLines(uninstall::BatchFileText("C:\\DEST\\", true)))
     batch += "   " + line + "\n";
   EXPECT_EQ(text.substr(expectedStart.size()), batch);
 

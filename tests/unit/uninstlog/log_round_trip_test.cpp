@@ -4,6 +4,7 @@
 
 #include "fakes.h"
 #include "uninstlog/log_line.h"
+#include "util/text.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::uninstlog {
@@ -14,7 +15,7 @@ using platform::RootKey;
 
 std::vector<LogLine> readBack(fakes::FakeFileSystem& files) {
   std::vector<LogLine> out;
-  for (const auto& line : splitLines(files.contents("C:\\Dest\\uninstall.log"))) out.push_back(parseLine(line));
+  for (const auto& line : text::splitLines(files.contents("C:\\Dest\\uninstall.log"))) out.push_back(parseLine(line));
   return out;
 }
 

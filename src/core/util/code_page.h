@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/code_page_tables.h"
+#include "util/code_page_tables.h"
 
-namespace hx::pack {
+namespace hx::text {
 
 class CodePage {
  public:
@@ -27,4 +27,4 @@ class CodePage {
   const CodePageTable* table_;
 };
 
-}  // namespace hx::pack
+}  // namespace hx::text

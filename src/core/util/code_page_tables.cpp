@@ -2,9 +2,9 @@
 // Unicode code points; bytes a code page leaves undefined map to U+0080..U+00FF
 // as Windows maps them, so that every byte survives a round trip.
 // Generated once from the code page definitions; not edited by hand.
-#include "pack/code_page_tables.h"
+#include "util/code_page_tables.h"
 
-namespace hx::pack {
+namespace hx::text {
 
 const std::array<CodePageTable, 16> kCodePageTables = {{
     {437,
@@ -313,4 +313,4 @@ const std::array<CodePageTable, 16> kCodePageTables = {{
      }}},
 }};
 
-}  // namespace hx::pack
+}  // namespace hx::text

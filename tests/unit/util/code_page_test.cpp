@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "pack/code_page.h"
-#include "platform/error.h"
+#include "util/code_page.h"
+#include "util/error.h"
 
-namespace hx::pack {
+namespace hx::text {
 namespace {
 
 TEST(CodePage, ConvertsBothWays) {
@@ -49,4 +49,4 @@ TEST(CodePage, RefusesWhatItCannotHold) {
 }
 
 }  // namespace
-}  // namespace hx::pack
+}  // namespace hx::text

@@ -1,8 +1,8 @@
-#include "pack/code_page.h"
+#include "util/code_page.h"
 
-#include "platform/error.h"
+#include "util/error.h"
 
-namespace hx::pack {
+namespace hx::text {
 namespace {
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -82,4 +82,4 @@ std::vector<int> CodePage::supported() {
   return numbers;
 }
 
-}  // namespace hx::pack
+}  // namespace hx::text

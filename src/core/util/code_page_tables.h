@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace hx::pack {
+namespace hx::text {
 
 struct CodePageTable {
   int number;
@@ -13,4 +13,4 @@ struct CodePageTable {
 
 extern const std::array<CodePageTable, 16> kCodePageTables;
 
-}  // namespace hx::pack
+}  // namespace hx::text
