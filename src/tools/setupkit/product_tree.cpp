@@ -167,7 +167,7 @@ BuildPlan PlanBuild(platform::Platform& platform, const std::string& productFold
   if (set.MultipleProducts) {
     for (std::size_t i = 0; i < set.Products.size(); ++i) {
       const std::string& file = set.Products[i].SetupFile;
-      const std::string namedBy = where("Product" + text::toDecimal(static_cast<long long>(i) + 1), "SetupFile",
+      const std::string namedBy = where("Product" + std::to_string(i + 1), "SetupFile",
                                         "setup.ini");
       if (file.empty()) throw Error(namedBy + " is empty: each product of a set has a settings file of its own.");
       checkPlainName(file, namedBy, "settings file");
