@@ -1,0 +1,73 @@
+// The platform bundle on a POSIX host: the host's files, and for what only
+// Windows has (registry, shell, message boxes) services that do nothing.
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+#include "platform/error.h"
+#include "platform/platform.h"
+#include "posix_file_system.h"
+
+namespace hx::posix {
+
+// There is no registry here: every key is missing, and writing is refused.
+class NoRegistry : public platform::RegistryBackend {
+ public:
+  bool keyExists(platform::RootKey, const std::string&) override { return false; }
+  bool openKey(platform::RootKey, const std::string&, bool) override { return false; }
+  bool openKeyReadOnly(platform::RootKey, const std::string&) override { return false; }
+  std::optional<std::string> readString(platform::RootKey, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void writeString(platform::RootKey, const std::string&, const std::string&, const std::string&) override {
+    throw PlatformError("There is no registry on this system");
+  }
+  bool valueExists(platform::RootKey, const std::string&, const std::string&) override { return false; }
+  bool deleteValue(platform::RootKey, const std::string&, const std::string&) override { return false; }
+  bool deleteKeyTree(platform::RootKey, const std::string&) override { return false; }
+  std::vector<std::string> subKeyNames(platform::RootKey, const std::string&) override { return {}; }
+};
+
+// Starts nothing: the programs it would start are Windows programs.
+class NoShell : public platform::Shell {
+ public:
+  bool open(const std::string&, const std::string&, const std::string&, platform::ShowWindow,
+            std::uintptr_t) override {
+    return false;
+  }
+};
+
+// Nobody to ask: every box is answered Cancel.
+class NoBoxes : public platform::MessageBoxes {
+ public:
+  platform::Answer show(platform::BoxKind, const std::string&, platform::Buttons) override {
+    return platform::Answer::Cancel;
+  }
+};
+
+// A command-line program's system: no windows whose messages need pumping,
+// no clock text, no instance objects; pauses are real.
+class PosixSystem : public platform::System {
+ public:
+  std::string programFile() override { return {}; }
+  std::string systemFolder() override { return {}; }
+  std::string tempFolder() override { return {}; }
+  std::string localDateTimeText() override { return {}; }
+  void processMessages() override {}
+  void sleep(unsigned milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+  std::vector<std::string> topLevelWindowTitles() override { return {}; }
+  std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string&) override { return nullptr; }
+};
+
+struct PosixPlatform {
+  explicit PosixPlatform(PosixFileSystem::Options options = {}) : files(options) {}
+  PosixFileSystem files;
+  NoRegistry registry;
+  NoShell shell;
+  NoBoxes boxes;
+  PosixSystem system;
+  platform::Platform platform{files, registry, shell, boxes, system};
+};
+
+}  // namespace hx::posix
