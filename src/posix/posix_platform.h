@@ -2,9 +2,6 @@
 // Windows has (registry, shell, message boxes) services that do nothing.
 #pragma once
 
-#include <chrono>
-#include <thread>
-
 #include "platform/error.h"
 #include "platform/platform.h"
 #include "posix_file_system.h"
@@ -36,6 +33,9 @@ class NoShell : public platform::Shell {
             std::uintptr_t) override {
     return false;
   }
+  platform::RunResult runHiddenAndWait(const std::string&, const std::string&, unsigned) override {
+    return platform::RunResult::NotStarted;
+  }
 };
 
 // Nobody to ask: every box is answered Cancel.
@@ -47,7 +47,10 @@ class NoBoxes : public platform::MessageBoxes {
 };
 
 // A command-line program's system: no windows whose messages need pumping,
-// no clock text, no instance objects; pauses are real.
+// no clock text, no instance objects, no OEM code page. Pauses are skipped:
+// they wait for a file another program holds for a moment, and without
+// share modes nothing holds a file here, so waiting would only delay a
+// failure that stays.
 class PosixSystem : public platform::System {
  public:
   std::string programFile() override { return {}; }
@@ -55,9 +58,10 @@ class PosixSystem : public platform::System {
   std::string tempFolder() override { return {}; }
   std::string localDateTimeText() override { return {}; }
   void processMessages() override {}
-  void sleep(unsigned milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+  void sleep(unsigned) override {}
   std::vector<std::string> topLevelWindowTitles() override { return {}; }
   std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string&) override { return nullptr; }
+  std::optional<std::string> ansiToOem(const std::string&) override { return std::nullopt; }
 };
 
 struct PosixPlatform {

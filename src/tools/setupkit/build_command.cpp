@@ -5,11 +5,11 @@
 #include "build_settings.h"
 #include "code_signer.h"
 #include "commands.h"
-#include "host_platform.h"
+#include "host.h"
 #include "pack_arguments.h"
-#include "pack_host.h"
 #include "platform/error.h"
 #include "setup_folder_build.h"
+#include "shown_output.h"
 #include "util/text.h"
 
 namespace hx::setupkit {
@@ -67,10 +67,10 @@ bool isHostFile(const std::string& path) {
 
 // Beside setupkit.exe in the i686 tree; for the native tool, the i686 tree
 // of the same checkout.
-std::string defaultProgramsFolder(HostPlatform& host, PackHost& packHost) {
-  const std::string self = host.platform().system.programFile();
+std::string defaultProgramsFolder(Host& host) {
+  const std::string self = host.system().programFile();
   if (!self.empty()) return text::folderPart(self);
-  return packHost.platformPath(build::kShippedProgramsFolder);
+  return host.platformPath(build::kShippedProgramsFolder);
 }
 
 }  // namespace
@@ -105,19 +105,18 @@ int buildCommand(const std::vector<std::string>& args) {
         SignProgram(signing, (outHost / text::namePart(program)).string());
       };
     }
-    HostPlatform host;
-    PackHost packHost(0, true);
-    platform::Platform& hostPlatform = host.platform();
-    platform::Platform platform{packHost.files(), hostPlatform.registry, hostPlatform.shell, hostPlatform.boxes,
-                                hostPlatform.system};
-    request.productFolder = text::withTrailingBackslash(packHost.platformPath(a.positionals[0]));
-    request.outFolder = text::withTrailingBackslash(packHost.platformPath(a.positionals[1]));
+    // Pack names must fit the code page: a name it cannot hold is refused,
+    // not packed with a '?' in its place.
+    Host host(0, true);
+    request.productFolder = text::withTrailingBackslash(host.platformPath(a.positionals[0]));
+    request.outFolder = text::withTrailingBackslash(host.platformPath(a.positionals[1]));
     const std::string programs = option("programs");
     request.programsFolder =
-        text::withTrailingBackslash(programs.empty() ? defaultProgramsFolder(host, packHost) : packHost.platformPath(programs));
-    if (!programs.empty() && !packHost.files().folderExists(request.programsFolder))
+        text::withTrailingBackslash(programs.empty() ? defaultProgramsFolder(host) : host.platformPath(programs));
+    if (!programs.empty() && !host.files().folderExists(request.programsFolder))
       return usage("--programs " + programs + " is not a folder");
-    return BuildSetupFolder(platform, request, std::cout, std::cerr);
+    ShownOutput out(host, std::cout), err(host, std::cerr);
+    return BuildSetupFolder(host.platform(), request, out, err);
   } catch (const Error& e) {
     return usage(e.message());
   }

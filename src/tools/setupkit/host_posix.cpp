@@ -10,6 +10,24 @@ namespace {
 
 constexpr int kDefaultCodePage = 1252;
 
+// Valid UTF-8 holding at least one character beyond ASCII. Text in an 8-bit
+// code page is almost never that: a letter above 0x7F there is rarely
+// followed by exactly the continuation bytes UTF-8 would need.
+bool isUtf8BeyondAscii(std::string_view text) {
+  bool beyond = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    beyond = beyond || length > 1;
+    i += length;
+  }
+  return beyond;
+}
+
 }  // namespace
 
 struct Host::Services {
@@ -34,10 +52,11 @@ std::string Host::platformPath(const std::string& argument) {
   return services_->posix.files.fromHost(std::filesystem::absolute(path).lexically_normal().string());
 }
 
-// Platform paths here are host paths with backslashes in the pack's code
-// page; no other backslash reaches a message.
+// Platform paths here are host paths with backslashes, in the pack's code
+// page. The one text in the host's own UTF-8 is a host name the code page
+// cannot hold, quoted in its refusal: converting it again would garble it.
 std::string Host::shown(std::string_view text) const {
-  std::string out = services_->codePage.toUtf8(text);
+  std::string out = isUtf8BeyondAscii(text) ? std::string(text) : services_->codePage.toUtf8(text);
   for (char& c : out)
     if (c == '\\') c = '/';
   return out;

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "commands.h"
-#include "host_platform.h"
+#include "host.h"
 #include "install_run.h"
 
 namespace hx::setupkit {
@@ -14,7 +14,7 @@ int install(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") return std::cout << kInstallHelp, 0;
   auto parsed = ParseInstallArguments(args, std::cerr);
   if (!parsed) return 2;
-  HostPlatform host;
+  Host host;
   if (!host.hasRegistry()) {
     std::cerr << "setupkit install: runs on Windows only (it installs into the registry and the system folder)\n";
     return 2;

@@ -1,10 +1,11 @@
 #include <iostream>
+#include <optional>
 
 #include "build_settings.h"
+#include "host.h"
 #include "pack/unpack_archive.h"
 #include "pack_arguments.h"
 #include "pack_command_set.h"
-#include "pack_host.h"
 #include "uninstlog/change_recorder.h"
 
 namespace hx::setupkit {
@@ -44,8 +45,9 @@ int extractCommand(const std::vector<std::string>& args) {
     return 2;
   }
   int shown = -1;  // the last progress figure shown, -1 before the first
+  std::optional<Host> shownBy;  // messages name its paths
   try {
-    PackHost host(static_cast<int>(a.number("codepage", 0, 1, 65535)), false);
+    Host& host = shownBy.emplace(static_cast<int>(a.number("codepage", 0, 1, 65535)), false);
     const std::string packPath = host.platformPath(a.positionals[0]);
     const std::string dest = host.platformPath(a.positionals[1]);
     if (!host.files().folderExists(dest) && !host.files().createFolderPath(dest))
@@ -62,7 +64,7 @@ int extractCommand(const std::vector<std::string>& args) {
     std::cout << maker.filesWritten << " files extracted\n";
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << (shown >= 0 ? "\n" : "") << "setupkit extract: " << e.what() << "\n";
+    std::cerr << (shown >= 0 ? "\n" : "") << "setupkit extract: " << (shownBy ? shownBy->shown(e.what()) : e.what()) << "\n";
     return 1;
   }
 }

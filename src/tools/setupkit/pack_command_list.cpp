@@ -1,11 +1,12 @@
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "build_settings.h"
+#include "host.h"
 #include "pack/pack_reader.h"
 #include "pack_arguments.h"
 #include "pack_command_set.h"
-#include "pack_host.h"
 
 namespace hx::setupkit {
 namespace {
@@ -41,8 +42,9 @@ int listCommand(const std::vector<std::string>& args) {
     std::cerr << kHelp;
     return 2;
   }
+  std::optional<Host> shownBy;  // messages name its paths
   try {
-    PackHost host(static_cast<int>(a.number("codepage", 0, 1, 65535)), false);
+    Host& host = shownBy.emplace(static_cast<int>(a.number("codepage", 0, 1, 65535)), false);
     pack::PackReader reader(host.files(), host.platformPath(a.positionals[0]), build::kPackPassphrase);
     std::cout << row("size", "packed", "ratio", "name");
     std::int64_t size = 0, packed = 0;
@@ -50,20 +52,20 @@ int listCommand(const std::vector<std::string>& args) {
     for (const auto& e : reader.entries()) {
       if (e.isFolder()) {
         ++folders;
-        std::cout << row("<folder>", "", "", host.display(e.path.empty() ? e.name : e.path));
+        std::cout << row("<folder>", "", "", host.shown(e.path.empty() ? e.name : e.path));
         continue;
       }
       ++files;
       size += e.unpackedSize;
       packed += e.blockSize;
       std::cout << row(std::to_string(e.unpackedSize), std::to_string(e.blockSize), ratio(e.blockSize, e.unpackedSize),
-                       host.display(e.displayPath()));
+                       host.shown(e.displayPath()));
     }
     std::cout << row(std::to_string(size), std::to_string(packed), ratio(packed, size),
                      std::to_string(files) + " files, " + std::to_string(folders) + " folders");
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "setupkit list: " << e.what() << "\n";
+    std::cerr << "setupkit list: " << (shownBy ? shownBy->shown(e.what()) : e.what()) << "\n";
     return 1;
   }
 }

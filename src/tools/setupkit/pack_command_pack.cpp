@@ -1,11 +1,12 @@
 #include <iostream>
+#include <optional>
 #include <thread>
 
+#include "host.h"
 #include "pack/folder_scan.h"
 #include "pack/pack_writer.h"
 #include "pack_arguments.h"
 #include "pack_command_set.h"
-#include "pack_host.h"
 #include "platform/error.h"
 
 namespace hx::setupkit {
@@ -36,12 +37,13 @@ int packCommand(const std::vector<std::string>& args) {
     return 2;
   }
   int shown = -1;  // the last progress figure shown, -1 before the first
+  std::optional<Host> shownBy;  // messages name its paths
   try {
     pack::PackWriterOptions options;
     options.level = static_cast<int>(a.number("level", 9, 1, 9));
     options.threads = static_cast<unsigned>(a.number("threads", 0, 1, 256));
     options.seed = a.seed();
-    PackHost host(static_cast<int>(a.number("codepage", 0, 1, 65535)), true);
+    Host& host = shownBy.emplace(static_cast<int>(a.number("codepage", 0, 1, 65535)), true);
     const std::string folder = host.platformPath(a.positionals[0]);
     const std::string packPath = host.platformPath(a.positionals[1]);
     const auto items = pack::scanFolder(host.files(), folder);
@@ -57,7 +59,7 @@ int packCommand(const std::vector<std::string>& args) {
               << " bytes packed into " << summary.packSize << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << (shown >= 0 ? "\n" : "") << "setupkit pack: " << e.what() << "\n";
+    std::cerr << (shown >= 0 ? "\n" : "") << "setupkit pack: " << (shownBy ? shownBy->shown(e.what()) : e.what()) << "\n";
     return 1;
   }
 }

@@ -1,10 +1,11 @@
 #include <iostream>
+#include <optional>
 
 #include "build_settings.h"
+#include "host.h"
 #include "pack/pack_reader.h"
 #include "pack_arguments.h"
 #include "pack_command_set.h"
-#include "pack_host.h"
 
 namespace hx::setupkit {
 namespace {
@@ -27,8 +28,9 @@ int verifyCommand(const std::vector<std::string>& args) {
     return 2;
   }
   int shown = -1;  // the last progress figure shown, -1 before the first
+  std::optional<Host> shownBy;  // messages name its paths
   try {
-    PackHost host(0, false);
+    Host& host = shownBy.emplace(0, false);
     pack::PackReader reader(host.files(), host.platformPath(a.positionals[0]), build::kPackPassphrase);
     std::int64_t done = 0, bytes = 0;
     std::size_t files = 0, folders = 0;
@@ -48,7 +50,7 @@ int verifyCommand(const std::vector<std::string>& args) {
     std::cout << "ok: " << folders << " folders, " << files << " files, " << bytes << " bytes\n";
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << (shown >= 0 ? "\n" : "") << "setupkit verify: " << e.what() << "\n";
+    std::cerr << (shown >= 0 ? "\n" : "") << "setupkit verify: " << (shownBy ? shownBy->shown(e.what()) : e.what()) << "\n";
     return 1;
   }
 }

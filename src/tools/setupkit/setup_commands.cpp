@@ -3,8 +3,9 @@
 
 #include "check_report.h"
 #include "commands.h"
-#include "host_platform.h"
+#include "host.h"
 #include "log_report.h"
+#include "shown_output.h"
 #include "uninstall_run.h"
 #include "platform/error.h"
 #include "util/text.h"
@@ -49,13 +50,14 @@ int check(const std::vector<std::string>& args) {
   if (wantsHelp(args)) return std::cout << kCheckHelp, 0;
   if (!oneArgument(args, kCheckHelp)) return 2;
   try {
-    HostPlatform host;
+    Host host;
     const std::string folder = text::withTrailingBackslash(host.platformPath(args[0]));
-    if (!host.platform().files.folderExists(folder)) {
+    if (!host.files().folderExists(folder)) {
       std::cerr << "setupkit check: " << args[0] << " is not a folder\n";
       return 2;
     }
-    return CheckSetupFolder(host.platform(), folder, host.hasRegistry(), std::cout, std::cerr);
+    ShownOutput out(host, std::cout), err(host, std::cerr);
+    return CheckSetupFolder(host.platform(), folder, host.hasRegistry(), out, err);
   } catch (const Error& e) {
     std::cerr << "setupkit check: " << e.message() << "\n";
     return 2;
@@ -66,8 +68,11 @@ int log(const std::vector<std::string>& args) {
   if (wantsHelp(args)) return std::cout << kLogHelp, 0;
   if (!oneArgument(args, kLogHelp)) return 2;
   try {
-    HostPlatform host;
-    return ReportUninstallLog(host.platform(), host.platformPath(args[0]), std::cout, std::cerr);
+    Host host;
+    // The listing names paths of the machine the log was written on, in its
+    // own form; only the errors name the log file on this one.
+    ShownOutput err(host, std::cerr);
+    return ReportUninstallLog(host.platform(), host.platformPath(args[0]), std::cout, err);
   } catch (const Error& e) {
     std::cerr << "setupkit log: " << e.message() << "\n";
     return 2;
@@ -77,14 +82,14 @@ int log(const std::vector<std::string>& args) {
 int uninstall(const std::vector<std::string>& args) {
   if (wantsHelp(args)) return std::cout << kUninstallHelp, 0;
   if (!oneArgument(args, kUninstallHelp)) return 2;
-  HostPlatform host;
+  Host host;
   if (!host.hasRegistry()) {
     std::cerr << "setupkit uninstall: runs on Windows only (it undoes changes in the registry and the system folder)\n";
     return 2;
   }
   try {
     const std::string folder = text::withTrailingBackslash(host.platformPath(args[0]));
-    if (!host.platform().files.folderExists(folder)) {
+    if (!host.files().folderExists(folder)) {
       std::cerr << "setupkit uninstall: " << args[0] << " is not a folder\n";
       return 2;
     }
