@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/error.h"
 #include "util/text.h"
@@ -383,6 +385,11 @@ std::vector<platform::FolderEntry> PosixFileSystem::listFolder(const std::string
       kind = EntryKind::FolderLink;
     entries.push_back({nameFromHost(host, hostFolder), kind});
   }
+  // By name without letter case, as NTFS lists a folder: the host's own
+  // order changes from one file system (and one run) to the next.
+  std::sort(entries.begin(), entries.end(), [](const platform::FolderEntry& a, const platform::FolderEntry& b) {
+    return std::pair(text::upperAscii(a.name), a.name) < std::pair(text::upperAscii(b.name), b.name);
+  });
   return entries;
 }
 

@@ -39,10 +39,4 @@ ShellSubject fakeShellSubject() {
           "C:\\Tools\\missing.exe"};
 }
 
-#ifndef _WIN32
-std::vector<FileSystemSubject> fileSystemSubjects() { return {fakeFileSystemSubject()}; }
-std::vector<RegistrySubject> registrySubjects() { return {fakeRegistrySubject()}; }
-std::vector<ShellSubject> shellSubjects() { return {fakeShellSubject()}; }
-#endif
-
 }  // namespace hx::contract

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/error.h"
 #include "subjects.h"
@@ -142,6 +143,7 @@ TEST_P(FileSystemContract, PathsPastTheClassicLimitAreRefused) {
 }
 
 TEST_P(FileSystemContract, SharingRulesHoldBetweenOpenFiles) {
+  if (!GetParam().noShareModes.empty()) GTEST_SKIP() << GetParam().noShareModes;
   const std::string f = dir + "locked.log";
   fs->writeAll(f, "x");
   {
@@ -155,6 +157,27 @@ TEST_P(FileSystemContract, SharingRulesHoldBetweenOpenFiles) {
     EXPECT_THROW(fs->open(f, OpenMode::ReadWrite, Share::DenyNone), PlatformError);
   }
   EXPECT_NO_THROW(fs->open(f, OpenMode::ReadWrite, Share::Exclusive));
+}
+
+// A file in use is marked and stays where it is until the restart.
+TEST_P(FileSystemContract, MarksAFileForDeletionAtRestart) {
+  if (!GetParam().noDeleteAtRestart.empty()) GTEST_SKIP() << GetParam().noDeleteAtRestart;
+  fs->writeAll(dir + "InUse.dll", "x");
+  EXPECT_TRUE(fs->deleteFileAtReboot(dir + "InUse.dll"));
+  EXPECT_TRUE(fs->fileExists(dir + "InUse.dll"));
+  EXPECT_EQ(fs->readAll(dir + "InUse.dll"), "x");
+}
+
+// The drive letter is part of the name: either case, and its root is a folder.
+TEST_P(FileSystemContract, NamesOnADriveIgnoreTheLetterCase) {
+  if (!GetParam().noDriveLetters.empty()) GTEST_SKIP() << GetParam().noDriveLetters;
+  ASSERT_TRUE(dir.size() >= 3 && dir[1] == ':' && dir[2] == '\\') << dir;
+  EXPECT_TRUE(fs->folderExists(dir.substr(0, 3)));
+  fs->writeAll(dir + "OnDrive.txt", "d");
+  std::string otherCase = dir;
+  otherCase[0] = static_cast<char>(std::islower(static_cast<unsigned char>(dir[0])) ? std::toupper(dir[0])
+                                                                                     : std::tolower(dir[0]));
+  EXPECT_TRUE(fs->fileExists(otherCase + "OnDrive.txt"));
 }
 
 TEST_P(FileSystemContract, CopiesWithOrWithoutOverwriting) {

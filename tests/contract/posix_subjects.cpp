@@ -12,6 +12,7 @@ namespace hx::contract {
 
 FileSystemSubject fakeFileSystemSubject();
 RegistrySubject fakeRegistrySubject();
+ShellSubject fakeShellSubject();
 
 namespace {
 
@@ -33,24 +34,40 @@ class ScratchRoot {
   std::string path_;
 };
 
-FileSystemSubject posixFileSystemSubject() {
+posix::PosixFileSystem& posixFiles() {
   static posix::PosixFileSystem fs;
+  return fs;
+}
+
+FileSystemSubject posixFileSystemSubject() {
   static ScratchRoot root;
   static int n = 0;
-  FileSystemSubject subject{"Posix", []() -> platform::FileSystem& { return fs; },
-                            [] {
-                              std::string dir = fs.fromHost(root.path()) + "\\case" + std::to_string(++n) + "\\";
-                              fs.createFolderPath(dir);
-                              return dir;
-                            }};
-  // POSIX has no share modes: a second open of a file is never refused.
-  subject.sharesFiles = false;
-  return subject;
+  return {
+      .name = "Posix",
+      .fs = []() -> platform::FileSystem& { return posixFiles(); },
+      .scratch =
+          [] {
+            auto& fs = posixFiles();
+            std::string dir = fs.fromHost(root.path()) + "\\case" + std::to_string(++n) + "\\";
+            fs.createFolderPath(dir);
+            return dir;
+          },
+      .makeFolderLink =
+          [](const std::string& link, const std::string& target) {
+            auto& fs = posixFiles();
+            std::error_code ec;
+            std::filesystem::create_directory_symlink(fs.hostPath(target), fs.hostPath(link), ec);
+            return !ec;
+          },
+      .noShareModes = "POSIX has no share modes: a second open of a file, or deleting an open one, is never refused",
+      .noDeleteAtRestart = "no file here stays in use by the system until a restart, so nothing is left to delete then",
+      .noDriveLetters = "paths have no drive letters here; one that names a drive is refused"};
 }
 
 }  // namespace
 
 std::vector<FileSystemSubject> fileSystemSubjects() { return {fakeFileSystemSubject(), posixFileSystemSubject()}; }
 std::vector<RegistrySubject> registrySubjects() { return {fakeRegistrySubject()}; }
+std::vector<ShellSubject> shellSubjects() { return {fakeShellSubject()}; }
 
 }  // namespace hx::contract

@@ -20,6 +20,11 @@ struct FileSystemSubject {
   // Makes `link` a link to the folder `target`; false when the platform
   // cannot make one here.
   std::function<bool(const std::string& link, const std::string& target)> makeFolderLink;
+  // What this file system leaves out by design, each with the reason (empty:
+  // it has it). The cases that need it are skipped and say why.
+  std::string noShareModes = {};
+  std::string noDeleteAtRestart = {};
+  std::string noDriveLetters = {};
 };
 
 struct RegistrySubject {
@@ -36,7 +41,7 @@ struct ShellSubject {
   std::string missingProgram;
 };
 
-// Provided by fake_subjects.cpp natively and win32_subjects.cpp under Wine.
+// Provided by posix_subjects.cpp natively and win32_subjects.cpp under Wine.
 std::vector<FileSystemSubject> fileSystemSubjects();
 std::vector<RegistrySubject> registrySubjects();
 std::vector<ShellSubject> shellSubjects();
