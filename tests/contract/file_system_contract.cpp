@@ -115,6 +115,7 @@ TEST_P(FileSystemContract, WriteErrorsNameTheFile) {
 // The ANSI calls stop at the classic limit of 260 characters for a path;
 // what lies beyond it is refused, never cut short into another name.
 TEST_P(FileSystemContract, PathsPastTheClassicLimitAreRefused) {
+  if (!GetParam().noClassicPathLimit.empty()) GTEST_SKIP() << GetParam().noClassicPathLimit;
   // Folders of 40 characters down to `length`, then `end`.
   const auto padded = [&](std::size_t length, const std::string& end) {
     std::string path = dir + "p";

@@ -61,7 +61,8 @@ FileSystemSubject posixFileSystemSubject() {
           },
       .noShareModes = "POSIX has no share modes: a second open of a file, or deleting an open one, is never refused",
       .noDeleteAtRestart = "no file here stays in use by the system until a restart, so nothing is left to delete then",
-      .noDriveLetters = "paths have no drive letters here; one that names a drive is refused"};
+      .noDriveLetters = "paths have no drive letters here; one that names a drive is refused",
+      .noClassicPathLimit = "paths here are not held to the ANSI calls' 260 characters: nothing is refused for its length"};
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct FileSystemSubject {
   std::string noShareModes = {};
   std::string noDeleteAtRestart = {};
   std::string noDriveLetters = {};
+  std::string noClassicPathLimit = {};
 };
 
 struct RegistrySubject {
