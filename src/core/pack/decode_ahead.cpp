@@ -5,13 +5,17 @@
 
 #include "pack/block_decompression.h"
 #include "pack/bzip2_blocks.h"
-#include "pack/file_block_decoder.h"
 
 namespace hx::pack {
 namespace {
 
 // A file this large is worth decoding by its bzip2 blocks on several cores.
 constexpr std::size_t kSplitFrom = std::size_t{1} << 20;
+
+// Smaller buffers come as cheaply from the heap; larger ones would be fresh
+// pages each time.
+constexpr std::size_t kKeepFrom = std::size_t{64} << 10;
+constexpr std::size_t kMostKept = 32;
 
 }  // namespace
 
@@ -20,13 +24,26 @@ struct DecodeAhead::Job {
   std::uint64_t sequence = 0;
   std::size_t expected = 0;
   std::size_t cost = 0;
-  std::int32_t blockSize = 0;
   ByteBuffer block;
   Bzip2StreamMap map;
-  std::vector<char> pieceOk;
+  // Decoded by its bzip2 blocks: each piece, its length and (under the
+  // mutex) its state: 0 decoding, 1 decoded, 2 failed.
+  bool split = false;  // under the mutex
+  std::vector<ByteBuffer> pieces;
+  std::vector<std::size_t> pieceSizes;
+  std::vector<char> pieceState;
   std::size_t piecesLeft = 0;  // under the mutex
-  DecodedBlock result;
-  bool done = false;  // under the mutex once the job is handed to the workers
+  // The outcome, read once `done` is set under the mutex.
+  bool done = false;
+  bool ok = false;
+  std::size_t reached = 0;
+  std::exception_ptr error;
+  bool whole = false;  // the contents are wholeBytes, not the pieces
+  ByteBuffer wholeBytes;
+  // How far the owning thread has taken it (under the mutex).
+  std::size_t handed = 0;
+  bool againSent = false;
+  bool wholeSent = false;
 };
 
 DecodeAhead::DecodeAhead(PackReader& reader, unsigned threads, std::size_t budgetBytes)
@@ -35,8 +52,9 @@ DecodeAhead::DecodeAhead(PackReader& reader, unsigned threads, std::size_t budge
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (!entries[i].isFolder() && entries[i].blockSize >= 1) files_.push_back(i);
   // Set up in this thread, where a failure can be reported.
+  ownDecoder_ = std::make_unique<FileBlockDecoder>(reader.archiveKey());
   std::vector<std::unique_ptr<FileBlockDecoder>> decoders;
-  for (unsigned i = 0; i < std::max(threads, 1u); ++i)
+  for (unsigned i = 1; i < std::max(threads, 2u); ++i)
     decoders.push_back(std::make_unique<FileBlockDecoder>(reader.archiveKey()));
   try {
     for (auto& decoder : decoders)
@@ -60,6 +78,41 @@ void DecodeAhead::stop() {
     if (t.joinable()) t.join();
 }
 
+ByteBuffer DecodeAhead::takeBuffer(std::size_t size) {
+  std::size_t best = spare_.size();
+  for (std::size_t i = 0; i < spare_.size(); ++i)
+    if (spare_[i].capacity() >= size && (best == spare_.size() || spare_[i].capacity() < spare_[best].capacity()))
+      best = i;
+  if (best == spare_.size()) return {};
+  ByteBuffer out = std::move(spare_[best]);
+  spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(best));
+  spareBytes_ -= out.capacity();
+  return out;
+}
+
+void DecodeAhead::keep(ByteBuffer&& bytes) {
+  ByteBuffer kept = std::move(bytes);
+  kept.clear();
+  const std::size_t capacity = kept.capacity();
+  if (capacity < kKeepFrom || capacity > budget_) return;
+  // The smallest make room for a larger one.
+  while (!spare_.empty() && (spare_.size() >= kMostKept || spareBytes_ + capacity > budget_)) {
+    const auto smallest = std::min_element(spare_.begin(), spare_.end(), [](const ByteBuffer& a, const ByteBuffer& b) {
+      return a.capacity() < b.capacity();
+    });
+    if (smallest->capacity() >= capacity) return;
+    spareBytes_ -= smallest->capacity();
+    spare_.erase(smallest);
+  }
+  spareBytes_ += capacity;
+  spare_.push_back(std::move(kept));
+}
+
+void DecodeAhead::giveBack(ByteBuffer&& bytes) {
+  std::lock_guard lock(mutex_);
+  keep(std::move(bytes));
+}
+
 void DecodeAhead::readAhead() {
   const auto& entries = reader_.entries();
   while (!readFailed_ && nextToRead_ < files_.size()) {
@@ -71,12 +124,15 @@ void DecodeAhead::readAhead() {
     job->sequence = nextToRead_;
     job->expected = static_cast<std::size_t>(entry.unpackedSize);
     job->cost = cost;
-    job->blockSize = entry.blockSize;
+    {
+      std::lock_guard lock(mutex_);
+      job->block = takeBuffer(static_cast<std::size_t>(entry.blockSize));
+    }
     try {
       reader_.readRawBlock(entry, job->block);
     } catch (...) {
       // Reported when this file's turn comes, as reading it then would have.
-      job->result.error = std::current_exception();
+      job->error = std::current_exception();
       job->done = true;
       readFailed_ = true;
     }
@@ -94,23 +150,80 @@ void DecodeAhead::readAhead() {
   }
 }
 
-DecodedBlock DecodeAhead::take(std::size_t index, const std::function<void()>& whileWaiting,
+bool DecodeAhead::ready(Job& job, DecodedPiece& out) {
+  using Kind = DecodedPiece::Kind;
+  if (job.done && job.error) {
+    out.kind = Kind::Failed;
+    out.error = job.error;
+    return true;
+  }
+  if (job.done && !job.ok) {
+    out.kind = Kind::Damaged;
+    out.reached = job.reached;
+    return true;
+  }
+  if (job.done && job.whole) {
+    if (job.handed > 0 && !job.againSent) {
+      job.againSent = true;
+      out.kind = Kind::Again;
+    } else if (!job.wholeSent) {
+      job.wholeSent = true;
+      out.kind = Kind::Bytes;
+      out.bytes = std::move(job.wholeBytes);
+    } else {
+      out.kind = Kind::End;
+    }
+    return true;
+  }
+  if (job.split && job.handed < job.pieces.size() && job.pieceState[job.handed] == 1) {
+    out.kind = Kind::Bytes;
+    out.bytes = std::move(job.pieces[job.handed++]);
+    return true;
+  }
+  if (job.done) {  // decoded by pieces, every one handed out
+    out.kind = Kind::End;
+    return true;
+  }
+  return false;
+}
+
+DecodedPiece DecodeAhead::next(std::size_t index, const std::function<void()>& whileWaiting,
                                std::chrono::milliseconds interval) {
+  using Clock = std::chrono::steady_clock;
   readAhead();
   if (ahead_.empty() || ahead_.front()->entry != index)
     throw std::logic_error("DecodeAhead: blocks are taken in table order");
   Job& job = *ahead_.front();
+  DecodedPiece out;
+  auto lastRun = Clock::now();
   for (;;) {
+    Task task{};
+    bool help = false;
     {
       std::unique_lock lock(mutex_);
-      if (finished_.wait_for(lock, interval, [&] { return job.done; })) break;
+      if (ready(job, out)) break;
+      if (!tasks_.empty()) {
+        task = tasks_.top();
+        tasks_.pop();
+        help = true;
+      } else {
+        bool got = false;
+        finished_.wait_for(lock, interval, [&] { return (got = ready(job, out)) || !tasks_.empty(); });
+        if (got) break;
+      }
     }
-    if (whileWaiting) whileWaiting();
+    if (help) runTask(task, *ownDecoder_, ownScratch_);
+    if (whileWaiting && Clock::now() - lastRun >= interval) {
+      whileWaiting();
+      lastRun = Clock::now();
+    }
   }
-  DecodedBlock out = std::move(job.result);
-  aheadBytes_ -= job.cost;
-  ahead_.pop_front();
-  readAhead();
+  using Kind = DecodedPiece::Kind;
+  if (out.kind == Kind::End || out.kind == Kind::Damaged || out.kind == Kind::Failed) {
+    aheadBytes_ -= job.cost;
+    ahead_.pop_front();
+    readAhead();
+  }
   return out;
 }
 
@@ -125,19 +238,34 @@ void DecodeAhead::run(FileBlockDecoder& decoder) {
       task = tasks_.top();
       tasks_.pop();
     }
-    if (task.piece < 0) {
-      plan(*task.job, decoder);
-    } else {
-      decodePiece(*task.job, task.piece, scratch);
-    }
+    runTask(task, decoder, scratch);
+  }
+}
+
+void DecodeAhead::runTask(const Task& task, FileBlockDecoder& decoder, std::vector<std::uint8_t>& scratch) {
+  if (task.piece < 0) {
+    plan(*task.job, decoder);
+  } else {
+    decodePiece(*task.job, task.piece, scratch);
   }
 }
 
 void DecodeAhead::decodeWhole(Job& job) {
-  DecodedBlock& r = job.result;
-  r.pieces.assign(1, ByteBuffer());
-  r.ok = FileBlockDecoder::decode(job.block.data(), job.block.size(), job.expected, r.pieces[0], r.reached);
-  if (!r.ok) r.pieces.clear();
+  ByteBuffer out;
+  {
+    std::lock_guard lock(mutex_);
+    out = takeBuffer(job.expected);
+  }
+  std::size_t reached = 0;
+  job.ok = FileBlockDecoder::decode(job.block.data(), job.block.size(), job.expected, out, reached);
+  job.reached = reached;
+  job.whole = true;
+  if (job.ok) {
+    job.wholeBytes = std::move(out);
+  } else {
+    std::lock_guard lock(mutex_);
+    keep(std::move(out));
+  }
 }
 
 void DecodeAhead::plan(Job& job, FileBlockDecoder& decoder) {
@@ -146,31 +274,40 @@ void DecodeAhead::plan(Job& job, FileBlockDecoder& decoder) {
     if (job.expected >= kSplitFrom && mapBzip2Stream(job.block.data(), job.block.size(), job.map) &&
         job.map.blocks.size() > 1) {
       const std::size_t n = job.map.blocks.size();
-      job.result.pieces.resize(n);
-      job.pieceOk.assign(n, 0);
+      job.pieces.resize(n);
+      job.pieceSizes.assign(n, 0);
+      job.pieceState.assign(n, 0);
       {
         std::lock_guard lock(mutex_);
         job.piecesLeft = n;
+        job.split = true;
         for (std::size_t p = 0; p < n; ++p) tasks_.push({job.sequence << 32 | (p + 1), &job, static_cast<int>(p)});
       }
       wake_.notify_all();
+      finished_.notify_all();
       return;
     }
     decodeWhole(job);
   } catch (...) {
-    job.result.error = std::current_exception();
+    job.error = std::current_exception();
   }
   complete(job);
 }
 
 void DecodeAhead::decodePiece(Job& job, int piece, std::vector<std::uint8_t>& scratch) {
   const auto p = static_cast<std::size_t>(piece);
+  const std::size_t level = job.map.levelDigit - '0';
+  const std::size_t guess = std::min(job.expected, level * 100000 + 4096);
+  ByteBuffer out;
+  {
+    std::lock_guard lock(mutex_);
+    out = takeBuffer(guess);
+  }
+  bool ok = false;
   try {
     standaloneBlockStream(job.block.data(), job.map, p, scratch);
-    const std::size_t level = job.map.levelDigit - '0';
-    const std::size_t guess = std::min(job.expected, level * 100000 + 4096);
-    DecompressBlock(scratch.data(), scratch.size(), guess, maxBlockOutput(job.map.levelDigit), job.result.pieces[p]);
-    job.pieceOk[p] = 1;
+    DecompressBlock(scratch.data(), scratch.size(), guess, maxBlockOutput(job.map.levelDigit), out);
+    ok = true;
   } catch (...) {
     // Decoded again as a whole below, which finds the fault the same way
     // decoding on one thread does.
@@ -178,37 +315,42 @@ void DecodeAhead::decodePiece(Job& job, int piece, std::vector<std::uint8_t>& sc
   bool last = false;
   {
     std::lock_guard lock(mutex_);
+    job.pieceSizes[p] = out.size();
+    job.pieceState[p] = ok ? 1 : 2;
+    if (ok) job.pieces[p] = std::move(out);
+    else keep(std::move(out));
     last = --job.piecesLeft == 0;
   }
+  finished_.notify_all();
   if (last) finishPieces(job);
 }
 
 void DecodeAhead::finishPieces(Job& job) {
   try {
-    bool good = std::all_of(job.pieceOk.begin(), job.pieceOk.end(), [](char ok) { return ok != 0; });
+    bool good = std::all_of(job.pieceState.begin(), job.pieceState.end(), [](char s) { return s == 1; });
     std::size_t total = 0;
     std::vector<std::uint32_t> crcs;
-    for (const auto& piece : job.result.pieces) total += piece.size();
+    for (const std::size_t size : job.pieceSizes) total += size;
     for (const auto& block : job.map.blocks) crcs.push_back(block.crc);
     // The marks were found by pattern; only a whole that checks out stands.
     good = good && combineBlockCrcs(crcs) == job.map.combinedCrc && total == job.expected;
     if (good) {
-      job.result.ok = true;
-      job.result.reached = total;
+      job.ok = true;
+      job.reached = total;
     } else {
       decodeWhole(job);
     }
   } catch (...) {
-    job.result.error = std::current_exception();
+    job.error = std::current_exception();
   }
   complete(job);
 }
 
 void DecodeAhead::complete(Job& job) {
-  job.block = ByteBuffer();
-  job.map.blocks.clear();
   {
     std::lock_guard lock(mutex_);
+    keep(std::move(job.block));
+    job.map.blocks.clear();
     job.done = true;
   }
   finished_.notify_all();

@@ -69,8 +69,8 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
     const FileEntry& entry = entries[i];
     // Waiting comes before anything of the entry is done: a Cancel while
     // waiting then stops at the same point as one between files would.
-    DecodedBlock decoded;
-    if (ahead && !entry.isFolder() && entry.blockSize >= 1) decoded = ahead->take(i, pump);
+    DecodedPiece first;
+    if (ahead && !entry.isFolder() && entry.blockSize >= 1) first = ahead->next(i, pump);
     pump();
     const std::string folder = entryFolder(baseFolder, entry.path);
     // A folder found at the first look needs no second one.
@@ -88,10 +88,38 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
 
     doneBytes += entry.blockSize;
     if (ahead) {
-      if (decoded.error) std::rethrow_exception(decoded.error);
-      if (!decoded.ok) throw hx::Error(decompressError(entry.blockSize, decoded.reached, target));
-      for (const auto& piece : decoded.pieces)
-        if (!piece.empty()) out.file().write(piece.data(), piece.size());
+      using Kind = DecodedPiece::Kind;
+      std::unique_ptr<platform::File> anew;  // the target opened again, empty
+      bool wrote = false;
+      // What was written of a block found damaged (or decoded anew) goes:
+      // the file is left as decoding it whole before writing left it.
+      const auto empty = [&] {
+        if (!wrote) return;
+        anew.reset();
+        out.close();
+        anew = files.open(target, platform::OpenMode::Create, platform::Share::Exclusive);
+        wrote = false;
+      };
+      for (DecodedPiece step = std::move(first); step.kind != Kind::End;) {
+        if (step.kind == Kind::Failed) {
+          empty();
+          std::rethrow_exception(step.error);
+        }
+        if (step.kind == Kind::Damaged) {
+          empty();
+          throw EFileBlockDamaged(decompressError(entry.blockSize, step.reached, target));
+        }
+        if (step.kind == Kind::Again) empty();
+        if (step.kind == Kind::Bytes) {
+          if (!step.bytes.empty()) (anew ? *anew : out.file()).write(step.bytes.data(), step.bytes.size());
+          wrote = wrote || !step.bytes.empty();
+          ahead->giveBack(std::move(step.bytes));
+        }
+        // Messages run while the rest of a started file is decoded, but a
+        // Cancel waits for the next file: a file is written whole or not at all.
+        step = ahead->next(i, [&] { services.system.processMessages(); });
+      }
+      anew.reset();
     } else {
       // Written as it is decoded: a large file then needs no buffer of its
       // own size, whose fresh pages would cost more than the writes. A
