@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -41,6 +42,25 @@ class StreamGuard {
   bool active_ = false;
 };
 
+// A kept piece's size sits in front of it; 16 bytes keep the rest aligned.
+constexpr std::size_t kHeader = 16;
+constexpr std::size_t kMostKept = 4;
+
+void* allocateFor(void* opaque, int count, int size) {
+  if (count < 0 || size < 0) return nullptr;
+  const auto bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(size);
+  return static_cast<DecoderMemory*>(opaque)->allocate(bytes);
+}
+
+void releaseFor(void* opaque, void* memory) { static_cast<DecoderMemory*>(opaque)->release(memory); }
+
+void useMemory(bz_stream& stream, DecoderMemory* memory) {
+  if (!memory) return;
+  stream.bzalloc = allocateFor;
+  stream.bzfree = releaseFor;
+  stream.opaque = memory;
+}
+
 // libbz2 counts in unsigned int; a window of the output vector at most that big.
 unsigned int libbz2Count(std::size_t n) { return static_cast<unsigned int>(std::min<std::size_t>(n, UINT_MAX)); }
 
@@ -63,6 +83,33 @@ std::size_t grownOutputSize(std::size_t size, std::size_t step, std::size_t outp
 
 }  // namespace
 
+DecoderMemory::~DecoderMemory() {
+  for (const Kept& k : kept_) std::free(static_cast<char*>(k.memory) - kHeader);
+}
+
+void* DecoderMemory::allocate(std::size_t size) {
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    if (it->size != size) continue;
+    void* memory = it->memory;
+    kept_.erase(it);
+    return memory;
+  }
+  auto* raw = static_cast<char*>(std::malloc(size + kHeader));
+  if (!raw) return nullptr;
+  *reinterpret_cast<std::size_t*>(raw) = size;
+  return raw + kHeader;
+}
+
+void DecoderMemory::release(void* memory) {
+  if (!memory) return;
+  const std::size_t size = *reinterpret_cast<std::size_t*>(static_cast<char*>(memory) - kHeader);
+  if (kept_.size() >= kMostKept) {
+    std::free(static_cast<char*>(kept_.front().memory) - kHeader);
+    kept_.erase(kept_.begin());
+  }
+  kept_.push_back({memory, size});
+}
+
 EBZDecompressionError::EBZDecompressionError(int code, std::size_t reached)
     : EBZip2Error(code, "error " + std::to_string(code)), reached_(reached) {}
 
@@ -75,7 +122,7 @@ ByteBuffer DecompressBlock(const std::uint8_t* input, std::size_t inputLength, s
 }
 
 void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
-                     std::size_t outputLimit, ByteBuffer& out) {
+                     std::size_t outputLimit, ByteBuffer& out, DecoderMemory* memory) {
   const std::size_t step = growthStep(inputLength);
   const std::size_t size = firstOutputSize(input, inputLength, expectedLength, outputLimit);
 
@@ -90,6 +137,7 @@ void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::si
   stream.avail_in = libbz2Count(inputLength);
   stream.next_out = reinterpret_cast<char*>(out.data());
   stream.avail_out = libbz2Count(out.size());
+  useMemory(stream, memory);
   StreamGuard guard(stream);
   int rc = BZ2_bzDecompressInit(&stream, 0, 0);
   if (rc < 0) throw EBZDecompressionError(rc, out.size());
@@ -137,7 +185,8 @@ namespace hx::pack {
 
 std::size_t DecompressBlockTo(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
                               std::size_t outputLimit, ByteBuffer& window,
-                              const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
+                              const std::function<void(const std::uint8_t*, std::size_t)>& sink,
+                              DecoderMemory* memory) {
   const std::size_t step = growthStep(inputLength);
   // The buffer DecompressBlock would hold, of which only `window` exists:
   // its size is what a failure reports.
@@ -151,6 +200,7 @@ std::size_t DecompressBlockTo(const std::uint8_t* input, std::size_t inputLength
   bz_stream stream{};
   stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(input));
   stream.avail_in = libbz2Count(inputLength);
+  useMemory(stream, memory);
   StreamGuard guard(stream);
   int rc = BZ2_bzDecompressInit(&stream, 0, 0);
   if (rc < 0) throw EBZDecompressionError(rc, size);

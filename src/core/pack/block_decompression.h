@@ -39,6 +39,28 @@ inline constexpr int kOutputTooLarge = -8;
 // No pack length reaches 2 GiB.
 inline constexpr std::size_t kMaxPackLength = std::numeric_limits<std::int32_t>::max();
 
+// The memory libbz2 asks for, kept from one stream to the next. Its largest
+// piece, 400 kB per step of the level digit, would otherwise be fresh pages
+// for every file, which cost more than decoding a small file. One object a
+// thread.
+class DecoderMemory {
+ public:
+  DecoderMemory() = default;
+  ~DecoderMemory();
+  DecoderMemory(const DecoderMemory&) = delete;
+  DecoderMemory& operator=(const DecoderMemory&) = delete;
+
+  void* allocate(std::size_t size);
+  void release(void* memory);
+
+ private:
+  struct Kept {
+    void* memory;
+    std::size_t size;
+  };
+  std::vector<Kept> kept_;
+};
+
 // Decodes `input` completely. `expectedLength` (0: unknown) sizes the output
 // buffer, allocated once unless the guess was short (then it doubles, by at
 // least the input length rounded up to 256 bytes) or more than the blocks can
@@ -46,9 +68,10 @@ inline constexpr std::size_t kMaxPackLength = std::numeric_limits<std::int32_t>:
 // would exceed `outputLimit`.
 ByteBuffer DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
                            std::size_t outputLimit = kMaxPackLength);
-// The same into `out`, whose memory is reused from one block to the next.
+// The same into `out`, whose memory is reused from one block to the next, as
+// is libbz2's when `memory` is given.
 void DecompressBlock(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
-                     std::size_t outputLimit, ByteBuffer& out);
+                     std::size_t outputLimit, ByteBuffer& out, DecoderMemory* memory = nullptr);
 
 // The output held at a time by DecompressBlockTo: small enough to stay in
 // the processor's cache, where a whole large file's buffer would be fresh
@@ -61,6 +84,7 @@ inline constexpr std::size_t kDecodeWindow = std::size_t{1} << 20;
 // Returns the decoded length.
 std::size_t DecompressBlockTo(const std::uint8_t* input, std::size_t inputLength, std::size_t expectedLength,
                               std::size_t outputLimit, ByteBuffer& window,
-                              const std::function<void(const std::uint8_t*, std::size_t)>& sink);
+                              const std::function<void(const std::uint8_t*, std::size_t)>& sink,
+                              DecoderMemory* memory = nullptr);
 
 }  // namespace hx::pack

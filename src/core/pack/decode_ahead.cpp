@@ -246,18 +246,18 @@ void DecodeAhead::runTask(const Task& task, FileBlockDecoder& decoder, std::vect
   if (task.piece < 0) {
     plan(*task.job, decoder);
   } else {
-    decodePiece(*task.job, task.piece, scratch);
+    decodePiece(*task.job, task.piece, decoder, scratch);
   }
 }
 
-void DecodeAhead::decodeWhole(Job& job) {
+void DecodeAhead::decodeWhole(Job& job, FileBlockDecoder& decoder) {
   ByteBuffer out;
   {
     std::lock_guard lock(mutex_);
     out = takeBuffer(job.expected);
   }
   std::size_t reached = 0;
-  job.ok = FileBlockDecoder::decode(job.block.data(), job.block.size(), job.expected, out, reached);
+  job.ok = decoder.decode(job.block.data(), job.block.size(), job.expected, out, reached);
   job.reached = reached;
   job.whole = true;
   if (job.ok) {
@@ -287,14 +287,14 @@ void DecodeAhead::plan(Job& job, FileBlockDecoder& decoder) {
       finished_.notify_all();
       return;
     }
-    decodeWhole(job);
+    decodeWhole(job, decoder);
   } catch (...) {
     job.error = std::current_exception();
   }
   complete(job);
 }
 
-void DecodeAhead::decodePiece(Job& job, int piece, std::vector<std::uint8_t>& scratch) {
+void DecodeAhead::decodePiece(Job& job, int piece, FileBlockDecoder& decoder, std::vector<std::uint8_t>& scratch) {
   const auto p = static_cast<std::size_t>(piece);
   const std::size_t level = job.map.levelDigit - '0';
   const std::size_t guess = std::min(job.expected, level * 100000 + 4096);
@@ -306,7 +306,7 @@ void DecodeAhead::decodePiece(Job& job, int piece, std::vector<std::uint8_t>& sc
   bool ok = false;
   try {
     standaloneBlockStream(job.block.data(), job.map, p, scratch);
-    DecompressBlock(scratch.data(), scratch.size(), guess, maxBlockOutput(job.map.levelDigit), out);
+    DecompressBlock(scratch.data(), scratch.size(), guess, maxBlockOutput(job.map.levelDigit), out, &decoder.memory());
     ok = true;
   } catch (...) {
     // Decoded again as a whole below, which finds the fault the same way
@@ -322,10 +322,10 @@ void DecodeAhead::decodePiece(Job& job, int piece, std::vector<std::uint8_t>& sc
     last = --job.piecesLeft == 0;
   }
   finished_.notify_all();
-  if (last) finishPieces(job);
+  if (last) finishPieces(job, decoder);
 }
 
-void DecodeAhead::finishPieces(Job& job) {
+void DecodeAhead::finishPieces(Job& job, FileBlockDecoder& decoder) {
   try {
     bool good = std::all_of(job.pieceState.begin(), job.pieceState.end(), [](char s) { return s == 1; });
     std::size_t total = 0;
@@ -338,7 +338,7 @@ void DecodeAhead::finishPieces(Job& job) {
       job.ok = true;
       job.reached = total;
     } else {
-      decodeWhole(job);
+      decodeWhole(job, decoder);
     }
   } catch (...) {
     job.error = std::current_exception();

@@ -75,9 +75,9 @@ class DecodeAhead {
   void run(FileBlockDecoder& decoder);
   void runTask(const Task& task, FileBlockDecoder& decoder, std::vector<std::uint8_t>& scratch);
   void plan(Job& job, FileBlockDecoder& decoder);
-  void decodeWhole(Job& job);
-  void decodePiece(Job& job, int piece, std::vector<std::uint8_t>& scratch);
-  void finishPieces(Job& job);
+  void decodeWhole(Job& job, FileBlockDecoder& decoder);
+  void decodePiece(Job& job, int piece, FileBlockDecoder& decoder, std::vector<std::uint8_t>& scratch);
+  void finishPieces(Job& job, FileBlockDecoder& decoder);
   void complete(Job& job);
   // A buffer for `size` bytes from those given back (under the mutex).
   ByteBuffer takeBuffer(std::size_t size);

@@ -21,7 +21,7 @@ bool FileBlockDecoder::decode(const std::uint8_t* block, std::size_t length, std
                               std::size_t& reached) {
   try {
     // A stream longer than announced is stopped one byte past the length.
-    DecompressBlock(block, length, expected, expected + 1, out);
+    DecompressBlock(block, length, expected, expected + 1, out, &memory_);
     reached = out.size();
   } catch (const EBZDecompressionError& e) {
     reached = e.outputReached();
@@ -34,7 +34,7 @@ bool FileBlockDecoder::decodeTo(const std::uint8_t* block, std::size_t length, s
                                 ByteBuffer& window, const std::function<void(const std::uint8_t*, std::size_t)>& sink,
                                 std::size_t& reached) {
   try {
-    reached = DecompressBlockTo(block, length, expected, expected + 1, window, sink);
+    reached = DecompressBlockTo(block, length, expected, expected + 1, window, sink, &memory_);
   } catch (const EBZDecompressionError& e) {
     reached = e.outputReached();
     return false;

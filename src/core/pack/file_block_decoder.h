@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "pack/block_decompression.h"
 #include "pack/byte_buffer.h"
 #include "pack/pack_format.h"
 #include "pack/rijndael.h"
@@ -23,15 +24,18 @@ class FileBlockDecoder {
   // Decodes a deciphered block into `out`. False when the stream is damaged
   // or holds another length than `expected`; `reached` then says how far the
   // output had got, for the message.
-  static bool decode(const std::uint8_t* block, std::size_t length, std::size_t expected, ByteBuffer& out,
-                     std::size_t& reached);
+  bool decode(const std::uint8_t* block, std::size_t length, std::size_t expected, ByteBuffer& out,
+              std::size_t& reached);
   // The same, handing the contents to `sink` a window at a time as they
   // are decoded: a damaged block may have given some of them already.
-  static bool decodeTo(const std::uint8_t* block, std::size_t length, std::size_t expected, ByteBuffer& window,
-                       const std::function<void(const std::uint8_t*, std::size_t)>& sink, std::size_t& reached);
+  bool decodeTo(const std::uint8_t* block, std::size_t length, std::size_t expected, ByteBuffer& window,
+                const std::function<void(const std::uint8_t*, std::size_t)>& sink, std::size_t& reached);
+  // libbz2's memory, kept between the blocks this object decodes.
+  DecoderMemory& memory() { return memory_; }
 
  private:
   TCipher_Rijndael cipher_;
+  DecoderMemory memory_;
 };
 
 // The unpacker's message for a block that did not decode to its length.

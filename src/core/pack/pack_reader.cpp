@@ -148,7 +148,7 @@ void PackReader::readDeciphered(const FileEntry& entry) {
 const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::string& target) {
   readDeciphered(entry);
   std::size_t reached = 0;
-  if (!FileBlockDecoder::decode(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize), contents_,
+  if (!decoder_->decode(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize), contents_,
                                 reached))
     throw EFileBlockDamaged(decompressError(entry.blockSize, reached, target));
   return contents_;
@@ -158,7 +158,7 @@ void PackReader::readBlockTo(const FileEntry& entry, const std::string& target,
                              const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
   readDeciphered(entry);
   std::size_t reached = 0;
-  if (!FileBlockDecoder::decodeTo(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize),
+  if (!decoder_->decodeTo(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize),
                                   window_, sink, reached))
     throw EFileBlockDamaged(decompressError(entry.blockSize, reached, target));
 }
