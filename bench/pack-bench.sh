@@ -2,8 +2,11 @@
 # Pack benchmark (figures, not a test): builds a corpus of many files from
 # this machine's headers and libraries, and one large file made of the same
 # bytes, and prints side by side
-#   - bare libbz2 decompression of the pack's streams (one thread), setupkit
-#     extract with 1 and with 2 threads, and tar -xjf of the same files,
+#   - bare libbz2 decompression of the pack's streams (one thread; into one
+#     buffer and through a 1 MiB window, the faster being "bare"), the same
+#     plus writing the files with plain open / write / close (what writing
+#     costs at all), setupkit extract with 1 and with 2 threads, and tar -xjf
+#     of the same files,
 #   - setupkit pack on 1 thread against 2, for the many files and the one
 #     large file (the packs must be identical),
 #   - the cipher's throughput.
@@ -94,8 +97,17 @@ for set in corpus large; do
     diff -r "$work/$set" "$work/out" >/dev/null || { echo "extract --threads $t of $set: output DIFFERENT" >&2; exit 1; }
   done
   bare=$("$bench" bare "$work/$set-2.pak")
-  eval "bare_${set}_wall=$(echo "$bare" | sed -n 's/^BARE_SECONDS=//p')"
-  eval "bare_${set}_cpu=$(echo "$bare" | sed -n 's/^BARE_CPU_SECONDS=//p')"
+  for way in whole window; do
+    eval "bare${way}_${set}_wall=$(echo "$bare" | sed -n "s/^BARE_${way^^}_SECONDS=//p")"
+    eval "bare${way}_${set}_cpu=$(echo "$bare" | sed -n "s/^BARE_${way^^}_CPU_SECONDS=//p")"
+  done
+  # The bare figure is the faster way of calling libbz2 on this set.
+  bw=$(eval "echo \$barewindow_${set}_wall") bh=$(eval "echo \$barewhole_${set}_wall")
+  if [ "$(echo "$bw < $bh" | bc -l)" = 1 ]; then way=window; else way=whole; fi
+  eval "bare_${set}_wall=\$bare${way}_${set}_wall bare_${set}_cpu=\$bare${way}_${set}_cpu"
+  BEFORE="rm -rf '$work/plain' && mkdir '$work/plain'" best_of_3 "$bench" bare-write "$work/$set-2.pak" "$work/plain"
+  eval "plain_${set}_wall=\$WALL plain_${set}_cpu=\$CPU"
+  diff -r "$work/$set" "$work/plain" >/dev/null || { echo "bare-write of $set: output DIFFERENT" >&2; exit 1; }
 
   tar -cjf "$work/$set.tar.bz2" -C "$work/$set" .
   BEFORE="rm -rf '$work/tar' && mkdir '$work/tar'" best_of_3 tar -xjf "$work/$set.tar.bz2" -C "$work/tar"
@@ -108,7 +120,9 @@ for set in corpus large; do
   # v NAME [wall|cpu]: a figure of this set; without a kind, a word such as same_corpus.
   v() { eval "echo \$${1}_${set}${2:+_$2}"; }
   printf '\n%s (pack %.1f MB)          %9s %9s\n' "$title" "$(echo "$(stat -c %s "$work/$set-2.pak") / 1000000" | bc -l)" "wall s" "cpu s"
-  row "bare libbz2 decompression, 1 thread" "$(v bare wall)" "$(v bare cpu)"
+  row "bare libbz2, into one buffer" "$(v barewhole wall)" "$(v barewhole cpu)"
+  row "bare libbz2, through a 1 MiB window" "$(v barewindow wall)" "$(v barewindow cpu)"
+  row "bare libbz2 + open/write/close" "$(v plain wall)" "$(v plain cpu)"
   row "setupkit extract --threads 1" "$(v extract1 wall)" "$(v extract1 cpu)"
   row "setupkit extract --threads 2" "$(v extract2 wall)" "$(v extract2 cpu)"
   row "tar -xjf of the same files" "$(v tar wall)" "$(v tar cpu)"
@@ -118,6 +132,8 @@ for set in corpus large; do
     "$(ratio "$(v extract1 wall)" "$(v bare wall)")" "$(ratio "$(v extract1 cpu)" "$(v bare cpu)")"
   printf 'extract 2 threads / bare: %.3f wall (target <= 0.60)\n' "$(ratio "$(v extract2 wall)" "$(v bare wall)")"
   printf 'tar -xjf / bare:          %.3f wall\n' "$(ratio "$(v tar wall)" "$(v bare wall)")"
+  printf 'decode+write / bare:      %.3f wall (the floor for writing the files at all)\n' \
+    "$(ratio "$(v plain wall)" "$(v bare wall)")"
   printf 'pack 1 / 2 threads:       %.2fx wall; packs %s\n' "$(ratio "$(v pack1 wall)" "$(v pack2 wall)")" "$(v same)"
 done
 echo

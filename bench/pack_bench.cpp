@@ -1,7 +1,10 @@
 // Measures what pack-bench.sh cannot time from outside: the cipher's
-// throughput, and decompressing a pack's bzip2 streams with nothing else
-// around them (no cipher, no parsing, no files).
+// throughput, decompressing a pack's bzip2 streams with nothing else around
+// them (no cipher, no parsing, no files), and that plus writing the files.
 #include <bzlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// Best of three, which is what a quiet machine would show.
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // Best of three, which is what a quiet machine would show; `cpu` gets the
@@ -61,31 +64,109 @@ int cipher() {
   return 0;
 }
 
+struct Stream {
+  const std::vector<std::uint8_t>* block;
+  std::string path;  // relative, with slashes
+  std::size_t length;
+};
+
+std::vector<Stream> streamsOf(const hx::pack::testing::PackImage& image) {
+  std::vector<Stream> out;
+  std::size_t b = 0;
+  for (std::size_t i = 0; i < image.records.size(); ++i) {
+    const auto e = image.entry(i);
+    if (e.isFolder() || e.blockSize <= 0) continue;
+    std::string path = e.displayPath();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    out.push_back({&image.blocks.at(b++), path, static_cast<std::size_t>(e.unpackedSize)});
+  }
+  return out;
+}
+
+// Decodes one stream through `window`, handing each filled piece to `sink`:
+// the way to decode a large stream that keeps the output in the cache.
+template <class Sink>
+std::size_t decodeThrough(const std::vector<std::uint8_t>& block, std::vector<char>& window, Sink&& sink) {
+  bz_stream s{};
+  if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) throw std::runtime_error("bzip2 init failed");
+  s.next_in = const_cast<char*>(reinterpret_cast<const char*>(block.data()));
+  s.avail_in = static_cast<unsigned int>(block.size());
+  std::size_t total = 0;
+  for (;;) {
+    s.next_out = window.data();
+    s.avail_out = static_cast<unsigned int>(window.size());
+    const int rc = BZ2_bzDecompress(&s);
+    const std::size_t got = window.size() - s.avail_out;
+    if (got) sink(window.data(), got);
+    total += got;
+    if (rc == BZ_STREAM_END) break;
+    if (rc != BZ_OK || (got == 0 && s.avail_in == 0)) {
+      BZ2_bzDecompressEnd(&s);
+      throw std::runtime_error("bzip2 failed");
+    }
+  }
+  BZ2_bzDecompressEnd(&s);
+  return total;
+}
+
+// libbz2 alone, the two ways it can be called: each stream into one buffer
+// of the largest file's size, and each stream through a 1 MiB window. The
+// faster of the two is the bare figure.
 int bare(const char* packPath) {
   std::ifstream in(packPath, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   const auto image = hx::pack::testing::PackImage::decode(bytes, hx::build::kPackPassphrase);
-  std::vector<std::size_t> sizes;
-  for (std::size_t i = 0; i < image.records.size(); ++i) {
-    const auto e = image.entry(i);
-    if (!e.isFolder() && e.blockSize > 0) sizes.push_back(static_cast<std::size_t>(e.unpackedSize));
-  }
-  std::vector<char> out(*std::max_element(sizes.begin(), sizes.end()) + 1);
+  const auto streams = streamsOf(image);
+  std::size_t largest = 0;
+  for (const auto& s : streams) largest = std::max(largest, s.length);
+  std::vector<char> out(largest + 1);
   double total = 0;
-  double cpu = 0;
-  const double t = best([&] {
+  double cpuWhole = 0, cpuWindow = 0;
+  const double whole = best([&] {
     total = 0;
-    for (std::size_t i = 0; i < image.blocks.size(); ++i) {
+    for (const auto& s : streams) {
       auto length = static_cast<unsigned int>(out.size());
-      auto& block = image.blocks[i];
-      if (BZ2_bzBuffToBuffDecompress(out.data(), &length, const_cast<char*>(reinterpret_cast<const char*>(block.data())),
-                                     static_cast<unsigned int>(block.size()), 0, 0) != BZ_OK)
+      if (BZ2_bzBuffToBuffDecompress(out.data(), &length, const_cast<char*>(reinterpret_cast<const char*>(s.block->data())),
+                                     static_cast<unsigned int>(s.block->size()), 0, 0) != BZ_OK)
         throw std::runtime_error("bzip2 failed");
       total += length;
     }
-  }, &cpu);
-  std::printf("bare bzip2 decompression: %.3f s for %zu streams, %.1f MB out\n", t, image.blocks.size(), total / 1e6);
-  std::printf("BARE_SECONDS=%.3f\nBARE_CPU_SECONDS=%.3f\n", t, cpu);
+  }, &cpuWhole);
+  std::vector<char> window(1u << 20);
+  const double windowed = best([&] {
+    for (const auto& s : streams) decodeThrough(*s.block, window, [](const char*, std::size_t) {});
+  }, &cpuWindow);
+  std::printf("bare bzip2 decompression: %.3f s into one buffer, %.3f s through a 1 MiB window, %zu streams, %.1f MB out\n",
+              whole, windowed, streams.size(), total / 1e6);
+  std::printf("BARE_WHOLE_SECONDS=%.3f\nBARE_WHOLE_CPU_SECONDS=%.3f\n", whole, cpuWhole);
+  std::printf("BARE_WINDOW_SECONDS=%.3f\nBARE_WINDOW_CPU_SECONDS=%.3f\n", windowed, cpuWindow);
+  return 0;
+}
+
+// The floor for any unpacker on this machine: libbz2 through a window and
+// plain open / write / close of every file under `outDir` (made empty by the
+// caller), one thread, no cipher, no table, no log.
+int bareWrite(const char* packPath, const std::string& outDir) {
+  std::ifstream in(packPath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const auto image = hx::pack::testing::PackImage::decode(bytes, hx::build::kPackPassphrase);
+  const auto streams = streamsOf(image);
+  std::vector<char> window(1u << 20);
+  const double start = cpuSeconds();
+  const auto from = Clock::now();
+  for (const auto& s : streams) {
+    const std::string path = outDir + "/" + s.path;
+    for (std::size_t slash = path.find('/', outDir.size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+      ::mkdir(path.substr(0, slash).c_str(), 0777);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    decodeThrough(*s.block, window, [&](const char* p, std::size_t n) {
+      if (::write(fd, p, n) != static_cast<ssize_t>(n)) throw std::runtime_error("cannot write " + path);
+    });
+    ::close(fd);
+  }
+  std::printf("decode and write: %.3f s wall, %.3f s cpu of this process\n", seconds(from), cpuSeconds() - start);
   return 0;
 }
 
@@ -94,6 +175,7 @@ int bare(const char* packPath) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "cipher") return cipher();
   if (argc == 3 && std::string(argv[1]) == "bare") return bare(argv[2]);
-  std::cerr << "usage: pack_bench cipher | pack_bench bare PACK\n";
+  if (argc == 4 && std::string(argv[1]) == "bare-write") return bareWrite(argv[2], argv[3]);
+  std::cerr << "usage: pack_bench cipher | pack_bench bare PACK | pack_bench bare-write PACK OUTDIR\n";
   return 2;
 }

@@ -258,14 +258,24 @@ void DecodeAhead::decodeWhole(Job& job, FileBlockDecoder& decoder) {
   }
   std::size_t reached = 0;
   job.ok = decoder.decode(job.block.data(), job.block.size(), job.expected, out, reached);
-  job.reached = reached;
   job.whole = true;
   if (job.ok) {
+    job.reached = reached;
     job.wholeBytes = std::move(out);
-  } else {
+    return;
+  }
+  {
     std::lock_guard lock(mutex_);
     keep(std::move(out));
   }
+  // How far a damaged block got is told as the one-thread unpacker, which
+  // decodes through a window, tells it: one buffer of the announced length
+  // may not even be allocated for a forged length, and the message must not
+  // depend on the thread count.
+  ByteBuffer window;
+  decoder.decodeTo(job.block.data(), job.block.size(), job.expected, window,
+                   [](const std::uint8_t*, std::size_t) {}, reached);
+  job.reached = reached;
 }
 
 void DecodeAhead::plan(Job& job, FileBlockDecoder& decoder) {

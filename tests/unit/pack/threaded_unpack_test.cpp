@@ -143,6 +143,15 @@ TEST_F(ThreadedUnpackTest, DamagedPacksFailWithTheSameMessageAtTheSamePoint) {
          image.setEntry(big, e);
        },
        "UnpackArchive: file decompress error, bsize = "},
+      {"a large file announced as long as its block could hold",
+       [&](PackImage& image) {
+         // The most trusted without counting the stream's blocks: one
+         // buffer that large may not be had, the window always is.
+         auto e = image.entry(big);
+         e.unpackedSize = e.blockSize * 1024;
+         image.setEntry(big, e);
+       },
+       "UnpackArchive: file decompress error, bsize = "},
       {"the last block cut short",
        [&](PackImage& image) {
          auto e = image.entry(last);
