@@ -1,6 +1,6 @@
 // Measures what pack-bench.sh cannot time from outside: the cipher's
 // throughput, decompressing a pack's bzip2 streams with nothing else around
-// them (no cipher, no parsing, no files), and that plus writing the files.
+// them (no cipher, no parsing, no files), and writing the files alone.
 #include <bzlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -143,30 +143,37 @@ int bare(const char* packPath) {
   return 0;
 }
 
-// The floor for any unpacker on this machine: libbz2 through a window and
-// plain open / write / close of every file under `outDir` (made empty by the
-// caller), one thread, no cipher, no table, no log.
-int bareWrite(const char* packPath, const std::string& outDir) {
+// What writing the files costs at all: every stream is decoded first
+// (untimed), then each file is created under `outDir` (made empty by the
+// caller) with plain open / write / close, one thread. Bare decompression
+// plus this is as fast as any unpacker can write these files here.
+int writeOnly(const char* packPath, const std::string& outDir) {
   std::ifstream in(packPath, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   const auto image = hx::pack::testing::PackImage::decode(bytes, hx::build::kPackPassphrase);
   const auto streams = streamsOf(image);
+  std::vector<std::vector<char>> contents;
   std::vector<char> window(1u << 20);
-  const double start = cpuSeconds();
-  const auto from = Clock::now();
   for (const auto& s : streams) {
-    const std::string path = outDir + "/" + s.path;
+    auto& c = contents.emplace_back();
+    c.reserve(s.length);
+    decodeThrough(*s.block, window, [&](const char* p, std::size_t n) { c.insert(c.end(), p, p + n); });
+  }
+  const double cpuStart = cpuSeconds();
+  const auto from = Clock::now();
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    const std::string path = outDir + "/" + streams[i].path;
     for (std::size_t slash = path.find('/', outDir.size() + 1); slash != std::string::npos;
          slash = path.find('/', slash + 1))
       ::mkdir(path.substr(0, slash).c_str(), 0777);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw std::runtime_error("cannot create " + path);
-    decodeThrough(*s.block, window, [&](const char* p, std::size_t n) {
-      if (::write(fd, p, n) != static_cast<ssize_t>(n)) throw std::runtime_error("cannot write " + path);
-    });
+    const auto& c = contents[i];
+    if (!c.empty() && ::write(fd, c.data(), c.size()) != static_cast<ssize_t>(c.size()))
+      throw std::runtime_error("cannot write " + path);
     ::close(fd);
   }
-  std::printf("decode and write: %.3f s wall, %.3f s cpu of this process\n", seconds(from), cpuSeconds() - start);
+  std::printf("WRITE_SECONDS=%.3f\nWRITE_CPU_SECONDS=%.3f\n", seconds(from), cpuSeconds() - cpuStart);
   return 0;
 }
 
@@ -175,7 +182,7 @@ int bareWrite(const char* packPath, const std::string& outDir) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "cipher") return cipher();
   if (argc == 3 && std::string(argv[1]) == "bare") return bare(argv[2]);
-  if (argc == 4 && std::string(argv[1]) == "bare-write") return bareWrite(argv[2], argv[3]);
-  std::cerr << "usage: pack_bench cipher | pack_bench bare PACK | pack_bench bare-write PACK OUTDIR\n";
+  if (argc == 4 && std::string(argv[1]) == "write") return writeOnly(argv[2], argv[3]);
+  std::cerr << "usage: pack_bench cipher | pack_bench bare PACK | pack_bench write PACK OUTDIR\n";
   return 2;
 }
