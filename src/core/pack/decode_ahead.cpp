@@ -53,6 +53,9 @@ DecodeAhead::DecodeAhead(PackReader& reader, unsigned threads, std::size_t budge
     if (!entries[i].isFolder() && entries[i].blockSize >= 1) files_.push_back(i);
   // Set up in this thread, where a failure can be reported.
   ownDecoder_ = std::make_unique<FileBlockDecoder>(reader.archiveKey());
+  // The workers keep buffers without allocating: an exception leaving a
+  // worker would end the program.
+  spare_.reserve(kMostKept);
   std::vector<std::unique_ptr<FileBlockDecoder>> decoders;
   for (unsigned i = 1; i < std::max(threads, 2u); ++i)
     decoders.push_back(std::make_unique<FileBlockDecoder>(reader.archiveKey()));
