@@ -57,6 +57,17 @@ class SetupChoices : public SetupProgram {
       setup_->wait(5000);
     }
   }
+  // Runs the uninstaller the Add/Remove Programs entry names and checks that
+  // it gives back the machine as it was `before` setup, but for what an ended
+  // run may leave.
+  void expectUndoGivesMachineBack(const SetupFolder& s, const std::string& uninstallCommand,
+                                  const std::vector<std::string>& before) {
+    runUninstaller(uninstallCommand);
+    EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000)) << "folder left behind";
+    const auto left = withoutLeftovers(s, difference(before, machineState(p)));
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  }
+
   // Starts setup and answers the pages up to the destination, which is
   // accepted and created. A set's items in `untick` are unticked on its list.
   HWND startAndAcceptDestination(const SetupFolder& s, const std::vector<int>& untick = {}) {
@@ -121,10 +132,7 @@ TEST_F(SetupChoices, CancelDuringALargePackAnsweredYesEndsSetupAndTheUndoGivesTh
 
   const std::string command = uninstallString(p, "MyLib");
   ASSERT_FALSE(command.empty()) << "the Add/Remove Programs entry stays for the undo";
-  runUninstaller(command);
-  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000)) << "folder left behind";
-  const auto changes = withoutLeftovers(s, difference(before, machineState(p)));
-  EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+  expectUndoGivesMachineBack(s, command, before);
 }
 
 TEST_F(SetupChoices, ASetWithOneProductUncheckedInstallsOnlyTheCheckedOne) {
@@ -145,10 +153,7 @@ TEST_F(SetupChoices, ASetWithOneProductUncheckedInstallsOnlyTheCheckedOne) {
   EXPECT_FALSE(p.files.folderExists(s.destination + "\\Charts"));
   EXPECT_FALSE(mentioning(changes, "CoreMyLib.dcu").empty()) << ::testing::PrintToString(changes);
 
-  runUninstaller(uninstallString(p, "MyLib Suite"));
-  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000)) << "folder left behind";
-  const auto left = withoutLeftovers(s, difference(before, machineState(p)));
-  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  expectUndoGivesMachineBack(s, uninstallString(p, "MyLib Suite"), before);
 }
 
 TEST_F(SetupChoices, AProductWithoutLibraryFilesHasNoEnvironmentsPage) {
@@ -176,10 +181,7 @@ TEST_F(SetupChoices, AProductWithoutLibraryFilesHasNoEnvironmentsPage) {
   EXPECT_TRUE(mentioning(changes, "HKCU\\Software\\Borland").empty()) << ::testing::PrintToString(changes);
 
   // Removed again, so that no later test meets this product already registered.
-  runUninstaller(uninstallString(p, "MyLib"));
-  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000)) << "folder left behind";
-  const auto left = withoutLeftovers(s, difference(before, machineState(p)));
-  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  expectUndoGivesMachineBack(s, uninstallString(p, "MyLib"), before);
 }
 
 TEST_F(SetupChoices, ADamagedLibraryPackEndsSetupWithItsTextAndTheUndoGivesTheMachineBack) {
@@ -203,10 +205,7 @@ TEST_F(SetupChoices, ADamagedLibraryPackEndsSetupWithItsTextAndTheUndoGivesTheMa
 
   const std::string command = uninstallString(p, "MyLib");
   ASSERT_FALSE(command.empty());
-  runUninstaller(command);
-  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000)) << "folder left behind";
-  const auto changes = withoutLeftovers(s, difference(before, machineState(p)));
-  EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+  expectUndoGivesMachineBack(s, command, before);
 }
 
 }  // namespace
