@@ -3,7 +3,8 @@
 # this machine's headers and libraries, and one large file made of the same
 # bytes, and prints side by side
 #   - bare libbz2 decompression of the pack's streams (one thread; into one
-#     buffer and through a 1 MiB window, the faster being "bare"), writing
+#     buffer and through a 1 MiB window, the faster being "bare"; and two
+#     threads taking the streams in turn, what two cores can do), writing
 #     the same files alone with plain open / write / close (what writing
 #     costs at all), setupkit extract with 1 and with 2 threads, and tar -xjf
 #     of the same files; with HX_BENCH_BASELINE=/path/to/another/setupkit,
@@ -104,7 +105,7 @@ for set in corpus large; do
     done
     # libbz2 alone, each way the best of three inside one process.
     bare=$("$bench" bare "$work/$set-2.pak")
-    for way in whole window; do
+    for way in whole window two; do
       keep_best "bare${way}_$set" "$(echo "$bare" | sed -n "s/^BARE_${way^^}_SECONDS=//p")" \
         "$(echo "$bare" | sed -n "s/^BARE_${way^^}_CPU_SECONDS=//p")"
     done
@@ -135,6 +136,7 @@ for set in corpus large; do
   printf '\n%s (pack %.1f MB)          %9s %9s\n' "$title" "$(echo "$(stat -c %s "$work/$set-2.pak") / 1000000" | bc -l)" "wall s" "cpu s"
   row "bare libbz2, into one buffer" "$(v barewhole wall)" "$(v barewhole cpu)"
   row "bare libbz2, through a 1 MiB window" "$(v barewindow wall)" "$(v barewindow cpu)"
+  row "bare libbz2, 2 threads taking streams" "$(v baretwo wall)" "$(v baretwo cpu)"
   row "writing the files alone (open/write/close)" "$(v write wall)" "$(v write cpu)"
   row "setupkit extract --threads 1" "$(v extract1 wall)" "$(v extract1 cpu)"
   row "setupkit extract --threads 2" "$(v extract2 wall)" "$(v extract2 cpu)"
@@ -148,9 +150,19 @@ for set in corpus large; do
   printf 'extract 1 thread / bare:  %.3f wall, %.3f cpu (target <= 1.05)\n' \
     "$(ratio "$(v extract1 wall)" "$(v bare wall)")" "$(ratio "$(v extract1 cpu)" "$(v bare cpu)")"
   printf 'extract 2 threads / bare: %.3f wall (target <= 0.60)\n' "$(ratio "$(v extract2 wall)" "$(v bare wall)")"
+  printf 'bare 2 threads / bare:    %.3f wall (two cores decoding and nothing else; one stream is one thread'"'"'s)\n' \
+    "$(ratio "$(v baretwo wall)" "$(v bare wall)")"
   printf 'tar -xjf / bare:          %.3f wall\n' "$(ratio "$(v tar wall)" "$(v bare wall)")"
   printf '(bare + writing) / bare:  %.3f wall (no unpacker that writes the files does better)\n' \
     "$(ratio "$(echo "$(v bare wall) + $(v write wall)" | bc -l)" "$(v bare wall)")"
+  if [ "$set" = corpus ]; then
+    # Two threads must do the decoding of two cores (each slowed by the
+    # other, as the bare two-thread run shows) and the writing between them.
+    floor2=$(echo "($(v baretwo cpu) + $(v write cpu)) / 2" | bc -l)
+    [ "$(echo "$floor2 < $(v baretwo wall)" | bc -l)" = 1 ] && floor2=$(v baretwo wall)
+    printf '(bare 2 threads + writing) / bare: %.3f wall (no two-thread unpacker that writes the files does better)\n' \
+      "$(ratio "$floor2" "$(v bare wall)")"
+  fi
   printf 'pack 1 / 2 threads:       %.2fx wall; packs %s\n' "$(ratio "$(v pack1 wall)" "$(v pack2 wall)")" "$(v same)"
 done
 echo

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build_settings.h"
@@ -136,8 +138,25 @@ int bare(const char* packPath) {
   const double windowed = best([&] {
     for (const auto& s : streams) decodeThrough(*s.block, window, [](const char*, std::size_t) {});
   }, &cpuWindow);
-  std::printf("bare bzip2 decompression: %.3f s into one buffer, %.3f s through a 1 MiB window, %zu streams, %.1f MB out\n",
-              whole, windowed, streams.size(), total / 1e6);
+  // Two threads taking the streams in turn, each through its own window:
+  // what two cores give when they do nothing but decode, the floor for an
+  // unpacker on two threads. One stream is one thread's work, so a pack of
+  // one large file gains nothing here.
+  double cpuTwo = 0;
+  const double two = best([&] {
+    std::atomic<std::size_t> nextStream{0};
+    const auto work = [&] {
+      std::vector<char> own(1u << 20);
+      for (std::size_t i; (i = nextStream.fetch_add(1)) < streams.size();)
+        decodeThrough(*streams[i].block, own, [](const char*, std::size_t) {});
+    };
+    std::thread helper(work);
+    work();
+    helper.join();
+  }, &cpuTwo);
+  std::printf("bare bzip2 decompression: %.3f s into one buffer, %.3f s through a 1 MiB window, %.3f s on two threads, %zu streams, %.1f MB out\n",
+              whole, windowed, two, streams.size(), total / 1e6);
+  std::printf("BARE_TWO_SECONDS=%.3f\nBARE_TWO_CPU_SECONDS=%.3f\n", two, cpuTwo);
   std::printf("BARE_WHOLE_SECONDS=%.3f\nBARE_WHOLE_CPU_SECONDS=%.3f\n", whole, cpuWhole);
   std::printf("BARE_WINDOW_SECONDS=%.3f\nBARE_WINDOW_CPU_SECONDS=%.3f\n", windowed, cpuWindow);
   return 0;
