@@ -29,6 +29,23 @@ class GdiObject {
   Handle h_ = nullptr;
 };
 
+// A window's device context (the screen's for no window), given back when
+// it goes: a DC not released is one fewer for every program on the desktop.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND window = nullptr) : window_(window), dc_(GetDC(window)) {}
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  ~WindowDC() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
 // An off-screen picture: a memory DC with its own bitmap selected.
 class MemoryBitmap {
  public:
@@ -39,10 +56,9 @@ class MemoryBitmap {
 
   void resize(int width, int height) {
     release();
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, width > 0 ? width : 1, height > 0 ? height : 1);
-    ReleaseDC(nullptr, screen);
+    const WindowDC screen;
+    dc_ = CreateCompatibleDC(screen.get());
+    bitmap_ = CreateCompatibleBitmap(screen.get(), width > 0 ? width : 1, height > 0 ? height : 1);
     old_ = SelectObject(dc_, bitmap_);
     width_ = width;
     height_ = height;

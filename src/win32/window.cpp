@@ -67,9 +67,7 @@ void Window::setClientSize(int width, int height) {
 
 int scaled(int pixels96) {
   static const int dpi = [] {
-    HDC dc = GetDC(nullptr);
-    const int value = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
+    const int value = GetDeviceCaps(WindowDC().get(), LOGPIXELSY);
     return value > 0 ? value : 96;
   }();
   return MulDiv(pixels96, dpi, 96);
@@ -131,12 +129,11 @@ int captionWidth(HWND window, const std::string& caption) {
   metrics.cbSize = sizeof metrics;
   if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
   const GdiObject<HFONT> font(CreateFontIndirectA(&metrics.lfCaptionFont));
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font.get());
+  const WindowDC dc(window);
+  HGDIOBJ old = SelectObject(dc.get(), font.get());
   SIZE extent{};
-  GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  GetTextExtentPoint32A(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &extent);
+  SelectObject(dc.get(), old);
   // The icon, the close box and the frame on both sides, with some air.
   const int frame = GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
   return extent.cx + GetSystemMetrics(SM_CXSMICON) + 2 * metrics.iCaptionWidth + 2 * frame + scaled(16);
@@ -145,9 +142,7 @@ int captionWidth(HWND window, const std::string& caption) {
 FormFont::FormFont() : FormFont(8, false) {}
 
 FormFont::FormFont(int points, bool bold) {
-  HDC dc = GetDC(nullptr);
-  const int height = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, dc);
+  const int height = -MulDiv(points, GetDeviceCaps(WindowDC().get(), LOGPIXELSY), 72);
   font_ = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
 }
