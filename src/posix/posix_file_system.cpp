@@ -315,7 +315,8 @@ bool PosixFileSystem::copyFile(const std::string& source, const std::string& des
     auto out = open(dest, OpenMode::Create, platform::Share::Exclusive);
     std::vector<char> buffer(1 << 16);
     while (const std::size_t n = in->read(buffer.data(), buffer.size())) out->write(buffer.data(), n);
-    return true;
+    // As CopyFile does, a read-only file gives a read-only copy.
+    return !isReadOnly(source) || setReadOnly(dest, true);
   } catch (const PlatformError&) {
     return false;
   }

@@ -191,6 +191,22 @@ TEST_P(FileSystemContract, CopiesWithOrWithoutOverwriting) {
   EXPECT_FALSE(fs->copyFile(dir + "nothing.txt", dir + "x.txt", false));
 }
 
+// Files copied from a CD are read-only on the disk too, so whoever removes
+// them later must clear the attribute first.
+TEST_P(FileSystemContract, ACopyOfAReadOnlyFileIsReadOnly) {
+  fs->writeAll(dir + "cd.txt", "from a CD");
+  ASSERT_TRUE(fs->setReadOnly(dir + "cd.txt", true));
+  EXPECT_TRUE(fs->copyFile(dir + "cd.txt", dir + "copy.txt", false));
+  EXPECT_EQ(fs->readAll(dir + "copy.txt"), "from a CD");
+  EXPECT_TRUE(fs->isReadOnly(dir + "copy.txt"));
+  EXPECT_FALSE(fs->deleteFile(dir + "copy.txt"));
+  fs->writeAll(dir + "plain.txt", "plain");
+  EXPECT_TRUE(fs->copyFile(dir + "plain.txt", dir + "plain copy.txt", false));
+  EXPECT_FALSE(fs->isReadOnly(dir + "plain copy.txt"));
+  fs->setReadOnly(dir + "copy.txt", false);
+  fs->setReadOnly(dir + "cd.txt", false);
+}
+
 TEST_P(FileSystemContract, FindsFilesByWildcardMask) {
   for (const char* name : {"a.bpl", "B.BPL", "c.dcp", "abpl"}) fs->writeAll(dir + name, "");
   fs->createFolderPath(dir + "sub.bpl");

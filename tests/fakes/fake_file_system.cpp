@@ -230,6 +230,7 @@ bool FakeFileSystem::copyFile(const std::string& source, const std::string& dest
     dst = node.get();
   }
   dst->bytes = bytes;
+  dst->readOnly = src->readOnly;  // CopyFile carries the attribute
   return true;
 }
 

@@ -268,7 +268,11 @@ void Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {
   uninstall::THXUninstall engine(machine.platform, logFile);
   engine.Run();
   const std::string folder = text::withTrailingBackslash(engine.LogFolder());
-  for (const char* name : {"uninstall.exe", "uninstall.log", "uninstall.bat"}) machine.files.deleteFile(folder + name);
+  // The batch file's DEL /F: read-only or not.
+  for (const char* name : {"uninstall.exe", "uninstall.log", "uninstall.bat"}) {
+    machine.files.setReadOnly(folder + name, false);
+    machine.files.deleteFile(folder + name);
+  }
   if (engine.RemoveLogFolder()) machine.files.removeFolder(text::withoutTrailingBackslash(folder));
 }
 
