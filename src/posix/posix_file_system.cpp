@@ -309,14 +309,23 @@ bool PosixFileSystem::deleteFile(const std::string& path) {
 }
 
 bool PosixFileSystem::copyFile(const std::string& source, const std::string& dest, bool failIfExists) {
-  if (!fileExists(source) || folderExists(dest) || (failIfExists && fileExists(dest))) return false;
+  Located from;
+  try {
+    from = locate(source);
+  } catch (const PlatformError&) {
+    return false;
+  }
+  if (source.empty() || !from.exists || !S_ISREG(from.st.st_mode) || folderExists(dest) ||
+      (failIfExists && fileExists(dest)))
+    return false;
+  // As CopyFile does, a read-only file gives a read-only copy.
+  const bool readOnly = !(from.st.st_mode & S_IWUSR);
   try {
     auto in = open(source, OpenMode::Read, platform::Share::DenyWrite);
     auto out = open(dest, OpenMode::Create, platform::Share::Exclusive);
     std::vector<char> buffer(1 << 16);
     while (const std::size_t n = in->read(buffer.data(), buffer.size())) out->write(buffer.data(), n);
-    // As CopyFile does, a read-only file gives a read-only copy.
-    return !isReadOnly(source) || setReadOnly(dest, true);
+    return !readOnly || setReadOnly(dest, true);
   } catch (const PlatformError&) {
     return false;
   }

@@ -65,13 +65,20 @@ void Window::setClientSize(int width, int height) {
   setOuterSize(r.right - r.left, r.bottom - r.top);
 }
 
-int scaled(int pixels96) {
+namespace {
+
+// The screen's pixels per inch, read once: forms are laid out for it.
+int screenDpi() {
   static const int dpi = [] {
     const int value = GetDeviceCaps(WindowDC().get(), LOGPIXELSY);
     return value > 0 ? value : 96;
   }();
-  return MulDiv(pixels96, dpi, 96);
+  return dpi;
 }
+
+}  // namespace
+
+int scaled(int pixels96) { return MulDiv(pixels96, screenDpi(), 96); }
 
 void Window::centreOnScreen() {
   RECT r;
@@ -142,7 +149,7 @@ int captionWidth(HWND window, const std::string& caption) {
 FormFont::FormFont() : FormFont(8, false) {}
 
 FormFont::FormFont(int points, bool bold) {
-  const int height = -MulDiv(points, GetDeviceCaps(WindowDC().get(), LOGPIXELSY), 72);
+  const int height = -MulDiv(points, screenDpi(), 72);
   font_ = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
 }

@@ -158,11 +158,15 @@ std::size_t countBlockMarks(const std::uint8_t* data, std::size_t length) {
   return count;
 }
 
-std::size_t maxBlockOutput(std::uint8_t levelDigit) {
+std::size_t blockSymbols(std::uint8_t levelDigit) {
   const std::size_t level = levelDigit >= '1' && levelDigit <= '9' ? levelDigit - '0' : 9;
-  // At most 100000 * level symbols; four equal bytes and a count make 259
-  // bytes of five symbols, the most any symbols expand to.
-  return (level * 100000 / 5 + 1) * 259;
+  return level * 100000;
+}
+
+std::size_t maxBlockOutput(std::uint8_t levelDigit) {
+  // Four equal bytes and a count make 259 bytes of five symbols, the most
+  // any symbols expand to.
+  return (blockSymbols(levelDigit) / 5 + 1) * 259;
 }
 
 std::uint32_t combineBlockCrcs(const std::vector<std::uint32_t>& crcs) {

@@ -31,6 +31,10 @@ bool mapBzip2Stream(const std::uint8_t* data, std::size_t length, Bzip2StreamMap
 // stream's blocks.
 std::size_t countBlockMarks(const std::uint8_t* data, std::size_t length);
 
+// The symbols a block of a stream with this level digit holds at most
+// before its runs are expanded: 100000 per level.
+std::size_t blockSymbols(std::uint8_t levelDigit);
+
 // The largest output a block of a stream with this level digit can decode to.
 std::size_t maxBlockOutput(std::uint8_t levelDigit);
 

@@ -309,12 +309,11 @@ void DecodeAhead::plan(Job& job, FileBlockDecoder& decoder) {
 
 void DecodeAhead::decodePiece(Job& job, int piece, FileBlockDecoder& decoder, std::vector<std::uint8_t>& scratch) {
   const auto p = static_cast<std::size_t>(piece);
-  // A block holds `level` * 100 kB before its runs are expanded, so many
-  // blocks give more; sized for the file's average block and a quarter more,
-  // few buffers are grown and copied. A forged length in the pack would
-  // raise the average: the guess stays within four blocks' worth.
-  const std::size_t level = job.map.levelDigit - '0';
-  const std::size_t least = level * 100000 + 4096;
+  // Many blocks give more than the symbols they hold, their runs expanded;
+  // sized for the file's average block and a quarter more, few buffers are
+  // grown and copied. A forged length in the pack would raise the average:
+  // the guess stays within four blocks' worth.
+  const std::size_t least = blockSymbols(job.map.levelDigit) + 4096;
   const std::size_t average = job.expected / job.map.blocks.size();
   const std::size_t guess = std::min({job.expected, std::max(least, average + average / 4), 4 * least});
   ByteBuffer out;
