@@ -1,6 +1,7 @@
 #include "pack/bzip2_blocks.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/error.h"
@@ -17,6 +18,12 @@ constexpr std::uint64_t kMarkAndCrcBits = 80;
 
 // The 64 bits from byte `at` on, zeros past the end.
 std::uint64_t load64(const std::uint8_t* data, std::size_t length, std::size_t at) {
+  if (at + 8 <= length) {  // the usual case, and the scans' inner loop: one load
+    std::uint64_t w;
+    std::memcpy(&w, data + at, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    return w;
+  }
   std::uint64_t w = 0;
   for (std::size_t i = 0; i < 8; ++i) w = w << 8 | (at + i < length ? data[at + i] : 0);
   return w;
@@ -28,13 +35,14 @@ std::uint64_t readBits(const std::uint8_t* data, std::size_t length, std::uint64
   return (w >> (64 - (bit & 7) - count)) & ((std::uint64_t{1} << count) - 1);
 }
 
-// Bit s of entry v: a mark starting at bit s of a byte has v as its next byte.
-// Most bytes rule out every start within the byte before them.
+// Bit s of entry v: a mark starting at bit s of a byte has v as its next two
+// bytes. Nearly every pair rules out every start within the byte before it,
+// so the scan rarely leaves its inner loop or mispredicts a branch.
 struct MarkFilter {
-  std::array<std::uint8_t, 256> next{};
+  std::array<std::uint8_t, 65536> next{};
   MarkFilter() {
     for (unsigned s = 0; s < 8; ++s)
-      for (std::uint64_t mark : {kBlockMark, kEndMark}) next[(mark >> (32 + s)) & 0xFF] |= std::uint8_t(1u << s);
+      for (std::uint64_t mark : {kBlockMark, kEndMark}) next[(mark >> (24 + s)) & 0xFFFF] |= std::uint8_t(1u << s);
   }
 };
 const MarkFilter kFilter;
@@ -44,8 +52,9 @@ const MarkFilter kFilter;
 bool findMark(const std::uint8_t* data, std::size_t length, std::uint64_t from, bool orEnd, std::uint64_t& at,
               std::uint64_t& found) {
   const std::uint64_t totalBits = std::uint64_t{length} * 8;
-  for (std::size_t i = static_cast<std::size_t>(from >> 3); i + 1 < length; ++i) {
-    const std::uint8_t starts = kFilter.next[data[i + 1]];
+  // A mark needs the two bytes after the one it starts in.
+  for (std::size_t i = static_cast<std::size_t>(from >> 3); i + 2 < length; ++i) {
+    const std::uint8_t starts = kFilter.next[data[i + 1] << 8 | data[i + 2]];
     if (!starts) continue;
     const std::uint64_t w = load64(data, length, i);
     for (unsigned s = 0; s < 8; ++s) {
@@ -83,10 +92,7 @@ class BitWriter {
       out_.insert(out_.end(), data + at, data + at + whole);
       bit += std::uint64_t{whole} * 8;
     } else {
-      for (; bit + 8 <= to; bit += 8, ++at) {
-        const unsigned next = at + 1 < length ? data[at + 1] : 0;
-        put(static_cast<std::uint8_t>(data[at] << shift | next >> (8 - shift)), 8);
-      }
+      for (; bit + 32 <= to; bit += 32) put(readBits(data, length, bit, 32), 32);
     }
     if (bit < to) put(readBits(data, length, bit, static_cast<unsigned>(to - bit)), static_cast<unsigned>(to - bit));
   }
