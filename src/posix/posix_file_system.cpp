@@ -320,15 +320,23 @@ bool PosixFileSystem::copyFile(const std::string& source, const std::string& des
     return false;
   // As CopyFile does, a read-only file gives a read-only copy.
   const bool readOnly = !(from.st.st_mode & S_IWUSR);
+  std::unique_ptr<platform::File> out;
   try {
     auto in = open(source, OpenMode::Read, platform::Share::DenyWrite);
-    auto out = open(dest, OpenMode::Create, platform::Share::Exclusive);
+    out = open(dest, OpenMode::Create, platform::Share::Exclusive);
     std::vector<char> buffer(1 << 16);
     while (const std::size_t n = in->read(buffer.data(), buffer.size())) out->write(buffer.data(), n);
-    return !readOnly || setReadOnly(dest, true);
   } catch (const PlatformError&) {
+    // As CopyFile does, a copy cut short (a full disk, say) leaves no part
+    // of itself behind for a caller to take for the whole file.
+    if (out) {
+      out.reset();
+      deleteFile(dest);
+    }
     return false;
   }
+  out.reset();
+  return !readOnly || setReadOnly(dest, true);
 }
 
 bool PosixFileSystem::deleteFileAtReboot(const std::string&) { return false; }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -146,6 +149,44 @@ TEST_F(PosixFileSystemTest, FilesFoldersAndReadOnly) {
   } catch (const platform::PlatformError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + folder + "\\missing.txt\". No such file or directory");
   }
+}
+
+// A write the system refuses part way, as on a full disk: the process may
+// write no file past `limit` bytes while this lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = saved_;
+    lower.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int);
+};
+
+TEST_F(PosixFileSystemTest, ACopyCutShortLeavesNoPartOfItself) {
+  const std::string folder = win(temp.path());
+  const std::string big(300000, 'x');
+  writeHostFile(temp.path() / "big.bin", big);
+  writeHostFile(temp.path() / "was-there.bin", "old contents");
+  {
+    FileSizeLimit limit(100000);
+    EXPECT_FALSE(files.copyFile(folder + "\\big.bin", folder + "\\copy.bin", true));
+    EXPECT_FALSE(files.copyFile(folder + "\\big.bin", folder + "\\was-there.bin", false));
+  }
+  EXPECT_FALSE(files.fileExists(folder + "\\copy.bin"));
+  EXPECT_FALSE(fs::exists(temp.path() / "copy.bin"));
+  EXPECT_FALSE(fs::exists(temp.path() / "was-there.bin"));  // overwritten in part: no longer either file
+  EXPECT_TRUE(files.copyFile(folder + "\\big.bin", folder + "\\copy.bin", true));
+  EXPECT_EQ(fs::file_size(temp.path() / "copy.bin"), big.size());
 }
 
 TEST_F(PosixFileSystemTest, ListsEntriesWithTheirKindAndTellsFolderLinks) {
