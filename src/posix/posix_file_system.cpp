@@ -327,8 +327,8 @@ bool PosixFileSystem::copyFile(const std::string& source, const std::string& des
     std::vector<char> buffer(1 << 16);
     while (const std::size_t n = in->read(buffer.data(), buffer.size())) out->write(buffer.data(), n);
   } catch (const PlatformError&) {
-    // As CopyFile does, a copy cut short (a full disk, say) leaves no part
-    // of itself behind for a caller to take for the whole file.
+    // A copy cut short (a full disk, say) leaves no part of itself behind
+    // for a caller to take for the whole file.
     if (out) {
       out.reset();
       deleteFile(dest);
