@@ -81,6 +81,9 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 
 bool statPath(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
 
+// What Windows calls the read-only attribute: the owner may not write.
+bool readOnlyMode(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
+
 class PosixFile : public platform::File {
  public:
   PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -302,24 +305,25 @@ bool PosixFileSystem::deleteFile(const std::string& path) {
     return false;
   }
   // Windows refuses to delete a read-only file; so do we.
-  if (path.empty() || !found.exists || !S_ISREG(found.st.st_mode) || !(found.st.st_mode & S_IWUSR)) return false;
+  if (path.empty() || !found.exists || !S_ISREG(found.st.st_mode) || readOnlyMode(found.st)) return false;
   if (::unlink(found.host.c_str()) != 0) return false;
   noteChange(found.host, false);
   return true;
 }
 
 bool PosixFileSystem::copyFile(const std::string& source, const std::string& dest, bool failIfExists) {
-  Located from;
+  Located from, to;
   try {
     from = locate(source);
+    to = locate(dest);
   } catch (const PlatformError&) {
     return false;
   }
-  if (source.empty() || !from.exists || !S_ISREG(from.st.st_mode) || folderExists(dest) ||
-      (failIfExists && fileExists(dest)))
+  if (source.empty() || dest.empty() || !from.exists || !S_ISREG(from.st.st_mode) ||
+      (to.exists && S_ISDIR(to.st.st_mode)) || (failIfExists && to.exists && S_ISREG(to.st.st_mode)))
     return false;
   // As CopyFile does, a read-only file gives a read-only copy.
-  const bool readOnly = !(from.st.st_mode & S_IWUSR);
+  const bool readOnly = readOnlyMode(from.st);
   std::unique_ptr<platform::File> out;
   try {
     auto in = open(source, OpenMode::Read, platform::Share::DenyWrite);
@@ -348,7 +352,7 @@ std::unique_ptr<platform::File> PosixFileSystem::open(const std::string& path, O
   const std::string& host = found.host;
   const int flags = mode == OpenMode::Read ? O_RDONLY : create ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDWR;
   if (found.exists && S_ISDIR(found.st.st_mode)) throw PlatformError(verb + path + "\". Access is denied");
-  if (create && found.exists && !(found.st.st_mode & S_IWUSR))
+  if (create && found.exists && readOnlyMode(found.st))
     throw PlatformError(verb + path + "\". Access is denied");
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) throw PlatformError(verb + path + "\". " + std::strerror(errno));
@@ -431,7 +435,7 @@ bool PosixFileSystem::setCurrentFolder(const std::string& path) {
 bool PosixFileSystem::isReadOnly(const std::string& path) {
   try {
     const Located found = locate(path);
-    return found.exists && !(found.st.st_mode & S_IWUSR);
+    return found.exists && readOnlyMode(found.st);
   } catch (const PlatformError&) {
     return false;
   }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   // 48 MB in the source pack keep the progress window up for a few seconds:
   // its screenshot waits for the painting, and a quick machine ended the
   // installation of 12 MB before that.
-  const auto s = makeSetupFolder(p, {"Demo", false, false, false, 12});
+  const auto s = makeSetupFolder(p, {.name = "Demo", .largeFiles = 12});
   std::printf("Setup folder made by our pack writer: %s\n", s.folder.c_str());
   for (const auto& name : p.files.findFiles(s.folder + "*")) std::printf("  %s\n", name.c_str());
   const auto before = machineState(p);

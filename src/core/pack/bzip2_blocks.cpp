@@ -85,9 +85,8 @@ class BitWriter {
   }
   void copy(const std::uint8_t* data, std::size_t length, std::uint64_t from, std::uint64_t to) {
     std::uint64_t bit = from;
-    const unsigned shift = static_cast<unsigned>(from & 7);
-    std::size_t at = static_cast<std::size_t>(from >> 3);
-    if (pending_ == 0 && shift == 0) {
+    if (pending_ == 0 && (from & 7) == 0) {  // byte for byte
+      const std::size_t at = static_cast<std::size_t>(from >> 3);
       const std::size_t whole = static_cast<std::size_t>((to - from) >> 3);
       out_.insert(out_.end(), data + at, data + at + whole);
       bit += std::uint64_t{whole} * 8;
