@@ -11,7 +11,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libbz2-dev googletest libgtest-dev
       g++-mingw-w64-i686 gcc-mingw-w64-i686 g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 mingw-w64-tools dpkg-dev
       wine wine64 wine32:i386 xvfb xauth x11-utils python3
-      osslsigncode openssl
+      osslsigncode openssl ccache
       gcc-multilib g++-multilib qemu-user-static)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -41,7 +41,10 @@ TEST_F(SetupStartupWin32, ASecondSetupIsRefusedWhileTheNamedObjectIsHeld) {
     CloseHandle(other);
   }
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, setup::kMultipleInstancesText);
+  EXPECT_EQ(boxes.shown[0].text,
+            "Cannot start multiple instances of this application. \r\n"
+            "Another setup program is already started. \r\n"
+            "Please, wait until it will be finished and run this application again.");
   EXPECT_EQ(windowsCreated, 0);
 }
 

@@ -133,6 +133,9 @@ struct BatchCase {
   // Written as for a name the OEM code page cannot hold: by the batch
   // file's own place instead of the name.
   bool byOwnPlace = false;
+  // The shipped uninstaller's waits (five and two seconds); the other cases
+  // wait one second each, as the tests' uninstall.exe does.
+  bool shippedWaits = false;
 };
 
 class BatchFile : public ::testing::TestWithParam<BatchCase> {};
@@ -148,7 +151,8 @@ TEST_P(BatchFile, RemovesTheUninstallerTheLogItselfAndTheFolderOnlyWhenAsked) {
   const std::string bat = folder + "uninstall.bat";
   const auto oemFolder = GetParam().byOwnPlace ? std::nullopt : p.system.ansiToOem(folder);
   if (!GetParam().byOwnPlace) ASSERT_TRUE(oemFolder) << "the OEM code page cannot hold " << folder;
-  p.files.writeAll(bat, uninstall::BatchFileText(oemFolder, GetParam().removeFolder));
+  const auto waits = GetParam().shippedWaits ? uninstall::BatchWaits{} : uninstall::BatchWaits{1, 1};
+  p.files.writeAll(bat, uninstall::BatchFileText(oemFolder, GetParam().removeFolder, waits));
 
   // Started as the uninstaller starts it: by name, from its folder.
   Process cmd("cmd.exe /c uninstall.bat", folder);
@@ -162,7 +166,7 @@ TEST_P(BatchFile, RemovesTheUninstallerTheLogItselfAndTheFolderOnlyWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BatchFile,
-                         ::testing::Values(BatchCase{"Plain Folder", true}, BatchCase{"Keep Folder", false},
+                         ::testing::Values(BatchCase{"Plain Folder", true, true, false, true}, BatchCase{"Keep Folder", false},
                                            BatchCase{"50%PATH% & more!", true, false}, BatchCase{"a (b) [c]", true},
                                            // ANSI 0xFC, u with diaeresis: another byte in the OEM code page.
                                            BatchCase{"Komponenten M\xFCller", true},

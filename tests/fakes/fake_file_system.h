@@ -44,7 +44,8 @@ class FakeFileSystem : public platform::FileSystem {
   std::vector<std::string> allPaths() const;
   const std::vector<std::string>& scheduledAtReboot() const { return atReboot_; }
 
-  Faults faults;
+  Faults faults{{"fileExists", "folderExists", "createFolder", "removeFolder", "deleteFile", "copyFile",
+                 "deleteFileAtReboot", "open", "read", "write", "listFolder"}};
   // The disk's size: a write or copy that would make all files together
   // larger fails as on a full disk, writing nothing. Negative: no limit.
   std::int64_t quotaBytes = -1;

@@ -30,7 +30,8 @@ class FakeRegistry : public platform::RegistryBackend {
   // Every key as "ROOT\\path" and every value as "ROOT\\path\\[name]=text", sorted.
   std::vector<std::string> dump() const;
 
-  Faults faults;
+  Faults faults{{"keyExists", "openKey", "openKeyReadOnly", "readString", "writeString", "deleteValue",
+                 "deleteKeyTree"}};
 
  private:
   struct Value {

@@ -1,21 +1,30 @@
 #include "faults.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "util/text.h"
 
 namespace hx::fakes {
 
+const std::string& Faults::known(const std::string& op) const {
+  if (std::find(operations_.begin(), operations_.end(), op) == operations_.end())
+    throw std::invalid_argument("the fake has no operation named \"" + op + "\"");
+  return op;
+}
+
 void Faults::failAlways(const std::string& op, const std::string& pathPart) {
-  rules_.push_back({op, text::upperAscii(pathPart), 0});
+  rules_.push_back({known(op), text::upperAscii(pathPart), 0});
 }
 
 void Faults::failOnCall(const std::string& op, int n) {
-  rules_.push_back({op, "", counts_[op] + n});
+  rules_.push_back({known(op), "", counts_[known(op)] + n});
 }
 
 void Faults::clear() { rules_.clear(); }
 
 bool Faults::hit(const std::string& op, const std::string& path) {
-  const int n = ++counts_[op];
+  const int n = ++counts_[known(op)];
   const std::string upper = text::upperAscii(path);
   for (const auto& rule : rules_) {
     if (rule.op != op) continue;
@@ -29,7 +38,7 @@ bool Faults::hit(const std::string& op, const std::string& path) {
 }
 
 int Faults::calls(const std::string& op) const {
-  auto it = counts_.find(op);
+  auto it = counts_.find(known(op));
   return it == counts_.end() ? 0 : it->second;
 }
 

@@ -4,12 +4,19 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hx::fakes {
 
 class Faults {
  public:
+  // `operations`: every operation its fake counts. Naming any other is a
+  // mistake in the test (a misspelt or renamed operation would otherwise
+  // never fail and never be counted), so it throws.
+  explicit Faults(std::vector<std::string> operations) : operations_(std::move(operations)) {}
+  const std::vector<std::string>& operations() const { return operations_; }
+
   // Fails every call of `op` whose path contains `pathPart` (empty: every call).
   void failAlways(const std::string& op, const std::string& pathPart = "");
   // Fails the n-th call (1-based) of `op`, counted from now.
@@ -21,11 +28,14 @@ class Faults {
   int calls(const std::string& op) const;
 
  private:
+  const std::string& known(const std::string& op) const;
+
   struct Rule {
     std::string op;
     std::string pathPart;
     int onCall = 0;  // 0: every matching call
   };
+  std::vector<std::string> operations_;
   std::vector<Rule> rules_;
   std::map<std::string, int> counts_;
   std::map<std::string, int> base_;

@@ -26,28 +26,39 @@ if [ -z "$bzsrc" ]; then
 fi
 [ -n "$bzsrc" ] || echo "note: no bzip2 source; fuzzing against the system libbz2 (uninstrumented)"
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_BZIP2_SOURCE_DIR="${bzsrc%/}" >/dev/null
-ninja -C "$build" -j2 >/dev/null
+ninja -C "$build" -j"$(nproc)" >/dev/null
 
-rm -rf "$build/corpus" "$build/crashes"
+# The corpus stays in the build folder from one run to the next, so each run
+# starts from what the earlier ones found; the seeds are added every time.
+rm -rf "$build/crashes"
 mkdir -p "$build/crashes"
 "$build/make_seeds" "$build/corpus/unpack" "$build/corpus/decompress" >/dev/null
 "$build/make_reader_seeds" "$build/corpus/uninstall_log" "$build/corpus/settings" >/dev/null
 
-status=0
-for target in "${targets[@]}"; do
-  echo "== fuzz_$target for ${seconds}s"
-  log="$build/fuzz_$target.log"
-  extra=()
+# One fuzzer per core at a time; each prints its summary when it ends.
+fuzz_one() {  # TARGET
+  local target=$1 log="$build/fuzz_$1.log" extra=()
   [ -f "$here/$target.dict" ] && extra+=(-dict="$here/$target.dict")
-  if ! "$build/fuzz_$target" "$build/corpus/$target" -max_total_time="$seconds" -max_len=65536 \
+  if "$build/fuzz_$target" "$build/corpus/$target" -max_total_time="$seconds" -max_len=65536 \
        -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
        "${extra[@]}" >"$log" 2>&1; then
-    status=1
-    echo "fuzz_$target FAILED; see $log"
+    echo "== fuzz_$target for ${seconds}s: $(grep -E "^stat::number_of_executed_units" "$log" | awk '{print $2}') runs," \
+         "$(ls "$build/corpus/$target" | wc -l) inputs in the corpus"
+  else
+    echo "== fuzz_$target FAILED; see $log"
     grep -m5 -E "ERROR|SUMMARY|Test unit written" "$log" || true
+    touch "$build/crashes/failed-$target"
   fi
-  grep -E "^stat::(number_of_executed_units|peak_rss_mb)|cov: " "$log" | tail -3
+}
+
+parallel=${HX_FUZZ_JOBS:-$(nproc)}
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  fuzz_one "$target" &
 done
-exit $status
+wait
+! ls "$build"/crashes/failed-* >/dev/null 2>&1

@@ -3,9 +3,13 @@
 # temporary folder, a private Xvfb display, WINEDEBUG=-all. Both are stopped
 # (by their own pid and wineserver -k for that prefix) whatever the outcome.
 # Usage: with-wine-bench.sh COMMAND [ARGS...]
+# Inside a bench already (HX_WINE_BENCH set), the command runs in that one:
+# every Wine step of a test run shares one prefix, booted once.
 set -u
+if [ -n "${HX_WINE_BENCH:-}" ]; then exec "$@"; fi
 
 bench=$(mktemp -d /tmp/hx-wine-bench.XXXXXX)
+export HX_WINE_BENCH=$bench
 export WINEPREFIX=$bench/prefix
 export WINEDEBUG=-all
 # 32-bit Wine needs a kernel that runs 32-bit code; without it the 64-bit

@@ -14,7 +14,10 @@ std::string BatchQuoted(const std::string& text) {
   return out;
 }
 
-std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder) {
+// PING sends its echoes one second apart: n echoes wait n - 1 seconds.
+static std::string pingCount(int seconds) { return std::to_string(seconds + 1); }
+
+std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder, BatchWaits waits) {
   const std::string crlf = "\r\n";
   // A path in the folder, quoted: by the folder's name, or by %~dp0, the
   // drive and folder of this file as the interpreter holds them (its own
@@ -32,9 +35,8 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
   // folder from it without any quote of its own command line, which START
   // and CMD /C would rearrange.
   if (removeFolder) bat += "SET HXDIR=" + bare + crlf;
-  // Waits about five seconds for the uninstaller to end; six echoes one
-  // second apart, and nothing leaves this machine.
-  bat += "PING 127.0.0.1 -n 6 >NUL" + crlf;
+  // Waits for the uninstaller to end; the echoes never leave this machine.
+  bat += "PING 127.0.0.1 -n " + pingCount(waits.forUninstallerSeconds) + " >NUL" + crlf;
   // /D: the folder may lie on another drive than the one the interpreter starts on.
   bat += "CD /D " + path("") + crlf;
   // Full paths: a failed CD must never make these delete in another folder.
@@ -49,7 +51,8 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
     // the file goes only when the interpreter ends, and the folder is not
     // empty yet: a second interpreter removes it a moment later. The folder
     // reaches it in a variable, so that its name is not parsed again.
-    bat += " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
+    bat += " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n " + pingCount(waits.beforeFolderRetrySeconds) +
+           " ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
   } else {
     bat += "DEL /F/Q " + path("uninstall.bat") + crlf;
   }

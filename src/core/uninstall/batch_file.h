@@ -7,11 +7,19 @@
 
 namespace hx::uninstall {
 
+// How long the file waits: for the uninstaller to end before deleting it, and
+// in the second interpreter that removes the folder once the first has let go.
+// The shipped programs use the defaults; test builds shorten them.
+struct BatchWaits {
+  int forUninstallerSeconds = 5;
+  int beforeFolderRetrySeconds = 2;
+};
+
 // `oemFolder` is the installation folder with a trailing backslash, in the
 // OEM code page that the command interpreter reads the file in. Without it
 // (the code page cannot hold the name) the file names the folder it lies in
 // as the interpreter knows it, so that it never names another one.
-std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder);
+std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder, BatchWaits waits = {});
 
 // Makes a text safe inside a double-quoted argument of the command
 // interpreter: '%' would start a variable expansion there.

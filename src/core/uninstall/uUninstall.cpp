@@ -19,8 +19,8 @@ namespace {
 constexpr unsigned kHelpToolWaitMs = 30000;
 }  // namespace
 
-THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogFileName)
-    : platform_(platform) {
+THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogFileName, BatchWaits batchWaits)
+    : platform_(platform), batchWaits_(batchWaits) {
   std::string bytes;
   {
     // Opened exclusively so that a second uninstaller (or a running setup)
@@ -174,7 +174,7 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
 void THXUninstall::WriteBatchFile() {
   try {
     platform_.files.writeAll(LogFolder_ + "uninstall.bat",
-                             BatchFileText(platform_.system.ansiToOem(LogFolder_), RemoveLogFolder_));
+                             BatchFileText(platform_.system.ansiToOem(LogFolder_), RemoveLogFolder_, batchWaits_));
   } catch (...) {
     // Without a batch file the uninstaller and its log simply stay.
   }

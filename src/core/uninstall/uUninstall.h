@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "uninstall/batch_file.h"
 #include "uninstall/undo_action.h"
 
 namespace hx::uninstall {
@@ -23,7 +24,7 @@ struct PlannedAction {
 class THXUninstall {
  public:
   // Loads and checks the log; raises on failure.
-  THXUninstall(platform::Platform& platform, const std::string& LogFileName);
+  THXUninstall(platform::Platform& platform, const std::string& LogFileName, BatchWaits batchWaits = {});
 
   // Carries out the undo actions step by step, then writes the batch file.
   // Single actions fail silently.
@@ -51,6 +52,7 @@ class THXUninstall {
   void WriteBatchFile();
 
   platform::Platform& platform_;
+  BatchWaits batchWaits_;
   std::vector<std::string> Lines_;
   std::string ProductCaption_;
   std::string ProductTitle_;

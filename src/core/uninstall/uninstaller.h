@@ -35,7 +35,7 @@ class UninstallerView {
 
 class Uninstaller {
  public:
-  Uninstaller(platform::Platform& platform, UninstallerView& view);
+  Uninstaller(platform::Platform& platform, UninstallerView& view, BatchWaits batchWaits = {});
   ~Uninstaller();
 
   // Loads the log beside the program and asks for confirmation. Returns
@@ -53,6 +53,7 @@ class Uninstaller {
  private:
   platform::Platform& platform_;
   UninstallerView& view_;
+  BatchWaits batchWaits_;
   std::string LogPath_;
   std::unique_ptr<THXUninstall> Uninstall_;
   bool FinishClicked_ = false;

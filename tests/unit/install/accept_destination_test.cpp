@@ -86,7 +86,9 @@ TEST_F(AcceptDestinationTest, RefusesWhatIsNotAFullPathAndCreatesNothing) {
     EXPECT_FALSE(setup.Accept());
     ASSERT_EQ(machine.boxes.shown.size(), 1u);
     EXPECT_EQ(machine.boxes.shown[0].kind, BoxKind::Information);
-    EXPECT_EQ(machine.boxes.shown[0].text, kNotFullPath);
+    EXPECT_EQ(machine.boxes.shown[0].text,
+              "Please enter the full path of the destination folder, beginning with a drive letter and a backslash "
+              "(for example C:\\Components) or with a network share (\\\\server\\share).");
     EXPECT_FALSE(setup.state.UninstallLog);
     EXPECT_EQ(MachineState(machine), before);
   }

@@ -136,7 +136,10 @@ TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns
   EXPECT_NE(progress.InstallStatus, 1);
   EXPECT_EQ(view.closes, 1);
   ASSERT_EQ(machine.boxes.shown.size(), 2u);
-  EXPECT_EQ(machine.boxes.shown[1].text, kExitSetupQuestion);
+  EXPECT_EQ(machine.boxes.shown[1].text,
+            "Setup is not complete. If you quit now, the program will not be installed.\r"
+            "You may run the Setup program again next time to complete the installation.\r"
+            "Exit Setup?");
   // The source pack's first file is there, its second one and everything after not.
   EXPECT_TRUE(machine.files.fileExists("C:\\Grid\\Source\\GUnit.pas"));
   EXPECT_FALSE(machine.files.fileExists("C:\\Grid\\Source\\Sub\\Extra.pas"));

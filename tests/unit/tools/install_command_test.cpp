@@ -97,7 +97,10 @@ TEST_F(SetupkitInstall, ADestinationThatIsNotAFullPathIsAFailure) {
   BuildSingleProductFolder(machine);
   const auto r = run(machine, {"C:\\Setup", "--dest", "Grid"});
   EXPECT_EQ(r.exit, 1);
-  EXPECT_NE(r.err.find(install::kNotFullPath), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Please enter the full path of the destination folder, beginning with a drive letter and a "
+                       "backslash (for example C:\\Components) or with a network share (\\\\server\\share)."),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(SetupkitInstall, ADamagedLibraryPackEndsWithTheMessageAndTheUndoGivesTheMachineBack) {

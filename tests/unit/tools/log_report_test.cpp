@@ -57,12 +57,17 @@ TEST(ReportUninstallLog, ListsWhatTheUninstallerWouldDoAndChangesNothing) {
       "   delete key HKEY_CURRENT_USER\\SOFTWARE\\Halvex\\MyLib with all below it\n"
       "then: write C:\\DEST\\uninstall.bat, started when the user presses Finish:\n";
   EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
-  // The batch file's own lines follow, as the engine would write them for a
+  // The batch file's own lines follow, as the engine writes them for a
   // folder that setup created.
-  std::string batch;
-  for (const auto& line : text::splitLines(uninstall::BatchFileText("C:\\DEST\\", true)))
-    batch += "   " + line + "\n";
-  EXPECT_EQ(text.substr(expectedStart.size()), batch);
+  EXPECT_EQ(text.substr(expectedStart.size()),
+            "   SETLOCAL DISABLEDELAYEDEXPANSION\n"
+            "   SET HXDIR=\"C:\\DEST\"\n"
+            "   PING 127.0.0.1 -n 6 >NUL\n"
+            "   CD /D \"C:\\DEST\\\"\n"
+            "   DEL /F/Q \"C:\\DEST\\uninstall.exe\"\n"
+            "   DEL /F/Q \"C:\\DEST\\uninstall.log\"\n"
+            "   CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
+            " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\n");
 
   EXPECT_EQ(fake.registry.dump(), before);
   EXPECT_EQ(fake.files.allPaths(), files);

@@ -17,111 +17,102 @@ using testing::Machine;
 const std::string kFolderRetry =
     " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL";
 
-TEST(BatchFile, KeepsTheFolderThatSetupDidNotCreate) {
-  Machine machine;
-  machine.writeLog(kHeader + "F\tC:\\Dest\\a.dll\r\n");
-  THXUninstall engine(machine.platform(), "C:\\Dest\\uninstall.log");
-  engine.Run();
-  EXPECT_EQ(machine.fake.files.contents("C:\\Dest\\uninstall.bat"),
-            "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-            "PING 127.0.0.1 -n 6 >NUL\r\n"
-            "CD /D \"C:\\DEST\\\"\r\n"
-            "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
-            "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
-            "DEL /F/Q \"C:\\DEST\\uninstall.bat\"\r\n");
+struct BatchCase {
+  const char* what;
+  std::string folder;  // as the log names it, without a trailing backslash
+  bool setupMadeTheFolder;
+  std::string expected;
+};
+
+const BatchCase kBatchCases[] = {
+    {"the folder was there before setup: it stays", "C:\\Dest", false,
+     "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     "CD /D \"C:\\DEST\\\"\r\n"
+     "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
+     "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
+     "DEL /F/Q \"C:\\DEST\\uninstall.bat\"\r\n"},
+    // Deleting the running batch file ends it after the current line, so the
+    // folder's removal shares that line.
+    {"setup made the folder: removed on the last line", "C:\\Dest", true,
+     "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+     "SET HXDIR=\"C:\\DEST\"\r\n"
+     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     "CD /D \"C:\\DEST\\\"\r\n"
+     "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
+     "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
+     "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\"" +
+         kFolderRetry + "\r\n"},
+    {"percent signs in the folder are doubled", "C:\\Progs\\100% MyLib!", true,
+     "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+     "SET HXDIR=\"C:\\PROGS\\100%% MYLIB!\"\r\n"
+     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     "CD /D \"C:\\PROGS\\100%% MYLIB!\\\"\r\n"
+     "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.exe\"\r\n"
+     "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.log\"\r\n"
+     "CD /D \"C:\\PROGS\\100%% MYLIB!\\..\" & DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.bat\" & "
+     "RMDIR /Q \"C:\\PROGS\\100%% MYLIB!\"" +
+         kFolderRetry + "\r\n"},
+    // The interpreter reads the file in the OEM code page while the log holds
+    // ANSI text: written as it stands, "M\xFCller" would name "M\xB3ller" there
+    // and the folder would stay.
+    {"foreign letters are written in the OEM code page", "C:\\Komponenten M\xFCller", true,
+     "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+     "SET HXDIR=\"C:\\KOMPONENTEN M\x81LLER\"\r\n"
+     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     "CD /D \"C:\\KOMPONENTEN M\x81LLER\\\"\r\n"
+     "DEL /F/Q \"C:\\KOMPONENTEN M\x81LLER\\uninstall.exe\"\r\n"
+     "DEL /F/Q \"C:\\KOMPONENTEN M\x81LLER\\uninstall.log\"\r\n"
+     "CD /D \"C:\\KOMPONENTEN M\x81LLER\\..\" & DEL /F/Q \"C:\\KOMPONENTEN M\x81LLER\\uninstall.bat\" & "
+     "RMDIR /Q \"C:\\KOMPONENTEN M\x81LLER\"" +
+         kFolderRetry + "\r\n"},
+    // A name the OEM code page cannot hold (here the euro sign) could only be
+    // written as some other name, which might be another existing folder: the
+    // file then names the folder it lies in, as the interpreter found it.
+    {"a name the OEM code page cannot hold, setup made the folder", "C:\\Preis 5 \x80", true,
+     "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+     "SET HXDIR=\"%~dp0.\"\r\n"
+     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     "CD /D \"%~dp0\"\r\n"
+     "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
+     "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
+     "CD /D \"%~dp0..\" & DEL /F/Q \"%~dp0uninstall.bat\" & RMDIR /Q \"%~dp0.\"" + kFolderRetry + "\r\n"},
+    {"a name the OEM code page cannot hold, the folder was there before", "C:\\Preis 5 \x80", false,
+     "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     "CD /D \"%~dp0\"\r\n"
+     "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
+     "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
+     "DEL /F/Q \"%~dp0uninstall.bat\"\r\n"},
+};
+
+TEST(BatchFile, WrittenBesideTheLogAfterTheUndo) {
+  for (const auto& c : kBatchCases) {
+    SCOPED_TRACE(c.what);
+    Machine machine;
+    machine.fake.files.addFile(c.folder + "\\uninstall.log",
+                               kHeader + (c.setupMadeTheFolder ? "D\t" + c.folder + "\r\n" : "F\tC:\\x.dll\r\n"));
+    THXUninstall engine(machine.platform(), c.folder + "\\uninstall.log");
+    engine.Run();
+    EXPECT_EQ(machine.fake.files.contents(c.folder + "\\uninstall.bat"), c.expected);
+  }
 }
 
-TEST(BatchFile, RemovesTheFolderThatSetupCreatedOnItsLastLine) {
-  // Deleting the running batch file ends it after the current line, so the
-  // folder's removal shares that line.
+// Test builds of the uninstaller wait less; the lines around the waits stay.
+TEST(BatchFile, TheWaitsAreTheBuildsChoice) {
   Machine machine;
-  machine.writeLog(kHeader + "D\tC:\\Dest\r\nF\tC:\\Dest\\a.dll\r\n");
-  THXUninstall engine(machine.platform(), "C:\\Dest\\uninstall.log");
+  machine.fake.files.addFile("C:\\Dest\\uninstall.log", kHeader + "D\tC:\\Dest\r\n");
+  THXUninstall engine(machine.platform(), "C:\\Dest\\uninstall.log", BatchWaits{1, 0});
   engine.Run();
   EXPECT_EQ(machine.fake.files.contents("C:\\Dest\\uninstall.bat"),
             "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
             "SET HXDIR=\"C:\\DEST\"\r\n"
-            "PING 127.0.0.1 -n 6 >NUL\r\n"
+            "PING 127.0.0.1 -n 2 >NUL\r\n"
             "CD /D \"C:\\DEST\\\"\r\n"
             "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
             "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
             "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
-            + kFolderRetry + "\r\n");
-}
-
-TEST(BatchFile, PercentSignsInTheFolderAreDoubled) {
-  Machine machine;
-  machine.fake.files.addFile("C:\\Progs\\100% MyLib!\\uninstall.log", kHeader + "D\tC:\\Progs\\100% MyLib!\r\n");
-  THXUninstall engine(machine.platform(), "C:\\Progs\\100% MyLib!\\uninstall.log");
-  engine.Run();
-  EXPECT_EQ(machine.fake.files.contents("C:\\Progs\\100% MyLib!\\uninstall.bat"),
-            "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-            "SET HXDIR=\"C:\\PROGS\\100%% MYLIB!\"\r\n"
-            "PING 127.0.0.1 -n 6 >NUL\r\n"
-            "CD /D \"C:\\PROGS\\100%% MYLIB!\\\"\r\n"
-            "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.exe\"\r\n"
-            "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.log\"\r\n"
-            "CD /D \"C:\\PROGS\\100%% MYLIB!\\..\" & DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.bat\" & "
-            "RMDIR /Q \"C:\\PROGS\\100%% MYLIB!\""
-            + kFolderRetry + "\r\n");
-}
-
-// The interpreter reads the file in the OEM code page while the log holds
-// ANSI text: written as it stands, "M\xFCller" would name "M\xB3ller" there
-// and the folder would stay.
-TEST(BatchFile, AFolderWithForeignLettersIsWrittenInTheOemCodePage) {
-  Machine machine;
-  const std::string folder = "C:\\Komponenten M\xFCller";
-  machine.fake.files.addFile(folder + "\\uninstall.log", kHeader + "D\t" + folder + "\r\n");
-  THXUninstall engine(machine.platform(), folder + "\\uninstall.log");
-  engine.Run();
-  const std::string oem = "C:\\KOMPONENTEN M\x81LLER";
-  EXPECT_EQ(machine.fake.files.contents(folder + "\\uninstall.bat"),
-            "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-            "SET HXDIR=\"" + oem + "\"\r\n"
-            "PING 127.0.0.1 -n 6 >NUL\r\n"
-            "CD /D \"" + oem + "\\\"\r\n"
-            "DEL /F/Q \"" + oem + "\\uninstall.exe\"\r\n"
-            "DEL /F/Q \"" + oem + "\\uninstall.log\"\r\n"
-            "CD /D \"" + oem + "\\..\" & DEL /F/Q \"" + oem + "\\uninstall.bat\" & RMDIR /Q \"" + oem + "\""
-            + kFolderRetry + "\r\n");
-}
-
-// A name the OEM code page cannot hold (here the euro sign) could only be
-// written as some other name, which might be another existing folder: the
-// file then names the folder it lies in, as the interpreter found it.
-TEST(BatchFile, AFolderTheOemCodePageCannotHoldIsNamedByTheBatchFilesOwnPlace) {
-  struct Case {
-    const char* what;
-    bool removeFolder;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"setup made the folder", true,
-       "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-       "SET HXDIR=\"%~dp0.\"\r\n"
-       "PING 127.0.0.1 -n 6 >NUL\r\n"
-       "CD /D \"%~dp0\"\r\n"
-       "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
-       "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
-       "CD /D \"%~dp0..\" & DEL /F/Q \"%~dp0uninstall.bat\" & RMDIR /Q \"%~dp0.\"" + kFolderRetry + "\r\n"},
-      {"the folder was there before", false,
-       "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-       "PING 127.0.0.1 -n 6 >NUL\r\n"
-       "CD /D \"%~dp0\"\r\n"
-       "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
-       "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
-       "DEL /F/Q \"%~dp0uninstall.bat\"\r\n"},
-  };
-  for (const auto& c : cases) {
-    Machine machine;
-    const std::string folder = "C:\\Preis 5 \x80";
-    machine.fake.files.addFile(folder + "\\uninstall.log",
-                               kHeader + (c.removeFolder ? "D\t" + folder + "\r\n" : "F\tC:\\x.dll\r\n"));
-    THXUninstall engine(machine.platform(), folder + "\\uninstall.log");
-    engine.Run();
-    EXPECT_EQ(machine.fake.files.contents(folder + "\\uninstall.bat"), c.expected) << c.what;
-  }
+            " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n");
 }
 
 TEST(BatchFile, QuotingDoublesEveryPercentSign) {
