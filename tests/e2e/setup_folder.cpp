@@ -21,7 +21,7 @@ const Environment kEnvironments[] = {
     {"D7", "Software\\Borland\\Delphi\\7.0", "Software\\Borland\\Delphi\\7.0", "C:\\HxIDE\\Delphi7"},
     {"CB6", "Software\\Borland\\C++Builder\\6.0", "Software\\Borland\\C++Builder\\6.0", "C:\\HxIDE\\CBuilder6"},
     {"D11", "Software\\Borland\\BDS\\5.0", "Software\\Borland\\BDS\\5.0", "C:\\HxIDE\\BDS5"},
-    {"D29", "Software\\Embarcadero\\BDS\\22.0", "Software\\Embarcadero\\BDS\\22.0", "C:\\HxIDE\\Studio22"},
+    {"D29", "Software\\Embarcadero\\BDS\\23.0", "Software\\Embarcadero\\BDS\\23.0", "C:\\HxIDE\\Studio23"},
 };
 
 pack::PackItem file(const std::string& name, const std::string& path, std::string contents) {

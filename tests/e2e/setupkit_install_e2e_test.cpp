@@ -108,7 +108,7 @@ TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstalle
       {"Software\\Borland\\Delphi\\7.0", "Delphi 7", "HxControls70.bpl"},
       {"Software\\Borland\\C++Builder\\6.0", "C++ Builder 6", "HxControls60.bpl"},
       {"Software\\Borland\\BDS\\5.0", "Delphi and C++ Builder 2007 for Win32", "HxControls110.bpl"},
-      {"Software\\Embarcadero\\BDS\\22.0", "RAD Studio 12 Athens for Win32 and Win64", "HxControls290.bpl"},
+      {"Software\\Embarcadero\\BDS\\23.0", "RAD Studio 12 Athens for Win32 and Win64", "HxControls290.bpl"},
   };
   for (const auto& e : environments) {
     SCOPED_TRACE(e.libFolder);
@@ -121,7 +121,7 @@ TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstalle
   EXPECT_NE(p.files.readAll(dest + "\\Demos\\CB6\\GaugeDemo.bpr").find(dest + "\\Lib\\C++ Builder 6"),
             std::string::npos);
   EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Delphi7\\Help\\HxControls.hlp"));
-  EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Studio22\\Help\\Doc\\HxControls.hxs"));
+  EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Studio23\\Help\\Doc\\HxControls.hxs"));
 
   runUninstaller(uninstallString);
   EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(dest); }, 30000)) << "folder left behind";

@@ -94,23 +94,32 @@ std::set<std::string> setupFolderFiles(const std::vector<Settings>& settings) {
   return names;
 }
 
-// Each runtime and design-time package the settings give must lie at the top
-// of the environment's library pack: setup copies and registers it from there.
+// Each runtime and design-time package the settings give must lie in the
+// environment's library pack (the 64-bit ones below x64\): setup copies and
+// registers it from there.
 void checkPackages(platform::FileSystem& files, const std::string& packs, const std::vector<Settings>& settings) {
+  struct Package {
+    const std::string* name;
+    const char* key;
+    const char* folder;  // inside the library pack
+  };
   for (const auto& s : settings) {
     for (const auto& ide : s.values->TargetIDEs) {
-      const std::pair<const std::string*, const char*> packages[] = {
-          {&ide.RunTimePackageFileName, "RunTimePackageFileName"},
-          {&ide.DesignTimePackageFileName, "DesignTimePackageFileName"}};
-      for (const auto& [package, key] : packages) {
+      const Package packages[] = {{&ide.RunTimePackageFileName, "RunTimePackageFileName", ""},
+                                  {&ide.DesignTimePackageFileName, "DesignTimePackageFileName", ""},
+                                  {&ide.RunTimePackageFileName64, "RunTimePackageFileName64", "x64\\"},
+                                  {&ide.DesignTimePackageFileName64, "DesignTimePackageFileName64", "x64\\"}};
+      for (const auto& [package, key, folder] : packages) {
         if (package->empty()) continue;
         const std::string namedBy = where(ide.ShortName, key, s.file);
         checkPlainName(*package, namedBy, "package");
+        const std::string inPack = std::string(folder) + *package;
+        const std::string place = *folder ? " in its x64 folder." : " at its top.";
         for (const std::string* pack : {&ide.StdMULibPack, &ide.ComLibPack}) {
           if (pack->empty()) continue;
-          if (!files.fileExists(packs + *pack + "\\" + *package))
+          if (!files.fileExists(packs + *pack + "\\" + inPack))
             throw Error(namedBy + " names the package " + *package + ", but " + kPacksFolder + "\\" + *pack +
-                        " has no " + *package + " at its top.");
+                        " has no " + *package + place);
         }
       }
     }

@@ -97,7 +97,7 @@ void PrepareFourEnvironments(fakes::FakePlatform& machine) {
   put(r, HKLM, "Software\\Borland\\Delphi\\7.0", "RootDir", std::string(kD7Root) + "\\");
   put(r, HKLM, "Software\\Borland\\C++Builder\\6.0", "RootDir", kCB6Root);
   put(r, HKLM, "Software\\Borland\\BDS\\5.0", "RootDir", kD2007Root);
-  put(r, HKLM, "Software\\Embarcadero\\BDS\\22.0", "RootDir", kRS12Root);
+  put(r, HKLM, "Software\\Embarcadero\\BDS\\23.0", "RootDir", kRS12Root);
   put(r, HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "C:\\Program Files");
   r.openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", true);
 
@@ -107,13 +107,13 @@ void PrepareFourEnvironments(fakes::FakePlatform& machine) {
   put(r, HKCU, "Software\\Borland\\BDS\\5.0\\Library", "Search Path", "$(BDS)\\lib");
   put(r, HKCU, "Software\\Borland\\BDS\\5.0\\Globals", "ForceEnvOptionsUpdate", "0");
   put(r, HKCU, "Software\\Borland\\BDS\\5.0\\CppPaths", "IncludePath", "$(BDS)\\include");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Library\\Win32", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Library\\Win64", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\C++\\Paths", "IncludePath", "$(BDSINCLUDE)");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\C++\\Paths\\Win64", "IncludePath", "$(BDSINCLUDE)\\x64");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Known Packages", "$(BDS)\\bin\\dclstd290.bpl", "Standard");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Disabled Packages", "C:\\Old\\old.bpl", "Old");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Palette", "Standard", "TButton;TEdit;");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Library\\Win32", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Library\\Win64", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\C++\\Paths", "IncludePath", "$(BDSINCLUDE)");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\C++\\Paths\\Win64", "IncludePath", "$(BDSINCLUDE)\\x64");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Known Packages", "$(BDS)\\bin\\dclstd290.bpl", "Standard");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Disabled Packages", "C:\\Old\\old.bpl", "Old");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Palette", "Standard", "TButton;TEdit;");
   put(r, HKCR, ".txt", "", "txtfile");
 
   f.addFolder("C:\\WINDOWS\\system32");

@@ -20,7 +20,7 @@ inline constexpr const char* kSetupFolder = "C:\\Setup\\";
 inline constexpr const char* kD7Root = "C:\\Borland\\Delphi7";
 inline constexpr const char* kCB6Root = "C:\\Borland\\CBuilder6";
 inline constexpr const char* kD2007Root = "C:\\CodeGear\\RAD Studio\\5.0";
-inline constexpr const char* kRS12Root = "C:\\Embarcadero\\Studio\\22.0";
+inline constexpr const char* kRS12Root = "C:\\Embarcadero\\Studio\\23.0";
 
 // Rows of the four environments in the catalogue.
 inline constexpr int kRowCB6 = 2, kRowD7 = 6, kRowD2007 = 9, kRowRS12 = 26;

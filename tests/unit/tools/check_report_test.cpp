@@ -61,7 +61,7 @@ TEST(CheckSetupFolder, ReportsDetectedEnvironmentsWithTheirRootDir) {
   reg.openKey(RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0", true);
   reg.openKey(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", true);
   reg.writeString(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", "RootDir", "C:\\Program Files\\Borland\\Delphi7\\");
-  reg.openKey(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\22.0", true);
+  reg.openKey(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\23.0", true);
   EXPECT_EQ(check.run(true), 0);
   EXPECT_NE(check.out.str().find("environment Delphi 5: not detected\n"
                                  "environment Delphi 7: detected, RootDir C:\\Program Files\\Borland\\Delphi7\n"
