@@ -1,6 +1,7 @@
-// A fake developer machine with four environments (Delphi 7, C++ Builder 6,
-// Delphi 2007, RAD Studio 12) and setup folders built with our own pack
-// writer, plus the steps the wizard takes, without its windows.
+// A fake 64-bit developer machine with four environments (Delphi 7, C++
+// Builder 6, Delphi 2007, RAD Studio 12 with its 64-bit IDE) and setup
+// folders built with our own pack writer, plus the steps the wizard takes,
+// without its windows.
 #pragma once
 
 #include <algorithm>

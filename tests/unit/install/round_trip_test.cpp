@@ -29,6 +29,17 @@ TEST(RoundTrip, InstallThenUninstallGivesTheMachineBack) {
     ASSERT_FALSE(setup.progress.EndRequested());
     const auto installed = MachineState(machine);
     EXPECT_GT(Difference(before, installed).size(), 50u);
+    // RAD Studio 12's 64-bit IDE: its package list and the 64-bit system folder.
+    const std::string prefix = set ? "C" : "G";
+    const std::string lib = std::string(kDest) + (set ? "\\Charts" : "") +
+                            "\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\x64\\";
+    EXPECT_EQ(machine.registry.readString(platform::RootKey::CurrentUser,
+                                          "Software\\Embarcadero\\BDS\\23.0\\Known Packages x64",
+                                          lib + prefix + "Dcl290.bpl"),
+              (set ? "Halvex Charts" : "Halvex Grid") + std::string(" Package"));
+    EXPECT_EQ(machine.files.contents("C:\\WINDOWS\\Sysnative\\" + prefix + "Rt290.bpl"),
+              "runtime64 " + prefix + "D29.eid");
+    EXPECT_EQ(machine.files.contents("C:\\WINDOWS\\system32\\" + prefix + "Rt290.bpl"), "runtime " + prefix + "D29.eid");
     setup.state.UninstallLog.reset();
     Uninstall(machine, std::string(kDest) + "\\uninstall.log");
     EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)), std::vector<std::string>{});
@@ -43,12 +54,17 @@ TEST(RoundTrip, EveryPlatformCallFailingInTurn) {
                            "removeFolder", "open", "read", "write"};
   const char* registryOps[] = {"keyExists", "openKey", "openKeyReadOnly", "readString", "writeString",
                                "deleteValue", "deleteKeyTree"};
+  const char* systemOps[] = {"nativeSystemFolder"};
+  enum class Kind { Files, Registry, System };
+  const std::pair<Kind, std::vector<const char*>> kinds[] = {
+      {Kind::Files, {std::begin(fileOps), std::end(fileOps)}},
+      {Kind::Registry, {std::begin(registryOps), std::end(registryOps)}},
+      {Kind::System, {std::begin(systemOps), std::end(systemOps)}}};
   int runs = 0;
-  for (const bool registry : {false, true}) {
-    for (const char* op : registry ? std::vector<const char*>(std::begin(registryOps), std::end(registryOps))
-                                   : std::vector<const char*>(std::begin(fileOps), std::end(fileOps))) {
-      const auto faultsOf = [&](fakes::FakePlatform& m) -> fakes::Faults& {
-        return registry ? m.registry.faults : m.files.faults;
+  for (const auto& [kind, ops] : kinds) {
+    for (const char* op : ops) {
+      const auto faultsOf = [kind = kind](fakes::FakePlatform& m) -> fakes::Faults& {
+        return kind == Kind::Registry ? m.registry.faults : kind == Kind::System ? m.system.faults : m.files.faults;
       };
       int calls = 0;
       {
