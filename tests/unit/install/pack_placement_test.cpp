@@ -16,27 +16,37 @@
 namespace hx::install::testing {
 namespace {
 
-class Placement : public ::testing::Test {
- protected:
-  Placement() : context{machine.platform, state, {}, "C:\\Setup\\", {}, {}, {}} {
+// A machine of its own for each case of a table: the catalogue filled, the
+// destination C:\P with its log open, the system folder.
+struct RowMachine {
+  // `createdFolder`: setup made C:\P (the log records it).
+  RowMachine(const std::string& dest, bool createdFolder) {
     state.SetupSettings.resize(1);
     setup::FillCatalogue(state.SetupSettings[0].TargetIDEs);
-    state.DestDir = "C:\\P";
-    machine.files.addFolder("C:\\P");
-    machine.files.addFolder("C:\\WINDOWS\\system32");
+    state.DestDir = dest;
+    fake.files.addFolder("C:\\WINDOWS\\system32");
+    fake.files.addFolder("C:\\P");
     state.UninstallLog =
-        std::make_unique<uninstlog::THXMakeUninstallLog>(machine.platform, "C:\\P", "Product", "1.0", false);
+        std::make_unique<uninstlog::THXMakeUninstallLog>(fake.platform, "C:\\P", "Product", "1.0", createdFolder);
     context.Settings = state.SetupSettings[0];
     context.Settings.LibFolder = "Lib";
   }
+  fakes::FakePlatform fake;
+  setup::SetupState state;
+  InstallContext context{fake.platform, state, {}, "C:\\Setup\\", {}, {}, {}};
+};
+
+class Placement : public ::testing::Test {
+ protected:
   std::string logText() {
     state.UninstallLog.reset();
     return machine.files.contents("C:\\P\\uninstall.log");
   }
 
-  fakes::FakePlatform machine;
-  setup::SetupState state;
-  InstallContext context;
+  RowMachine own{"C:\\P", false};
+  fakes::FakePlatform& machine = own.fake;
+  setup::SetupState& state = own.state;
+  InstallContext& context = own.context;
 };
 
 TEST_F(Placement, LibraryFilesOfEveryRow) {
@@ -45,17 +55,8 @@ TEST_F(Placement, LibraryFilesOfEveryRow) {
   for (int row = 0; row < setup::kIDECount; ++row) {
     for (const bool withRoot : {true, false}) {
       SCOPED_TRACE("row " + std::to_string(row) + (withRoot ? " with RootDir" : " without RootDir"));
-      fakes::FakePlatform m;
-      setup::SetupState s;
-      s.SetupSettings.resize(1);
-      setup::FillCatalogue(s.SetupSettings[0].TargetIDEs);
-      s.DestDir = "C:\\P\\";
-      m.files.addFolder("C:\\WINDOWS\\system32");
-      m.files.addFolder("C:\\P");
-      s.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(m.platform, "C:\\P", "Product", "1.0", true);
-      InstallContext c{m.platform, s, {}, "C:\\Setup\\", {}, {}, {}};
-      c.Settings = s.SetupSettings[0];
-      c.Settings.LibFolder = "Lib";
+      RowMachine machine("C:\\P\\", true);
+      auto& [m, s, c] = machine;
       c.Settings.CopyHppFiles = true;
       c.Settings.TargetIDEs[row].RunTimePackageFileName = "Rt.bpl";
       const std::string lib = "C:\\P\\Lib\\" + s.SetupSettings[0].TargetIDEs[row].IDEName + "\\";
@@ -134,19 +135,10 @@ TEST_F(Placement, The64BitRuntimePackageGoesIntoThe64BitSystemFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fakes::FakePlatform m;
-    setup::SetupState s;
-    s.SetupSettings.resize(1);
-    setup::FillCatalogue(s.SetupSettings[0].TargetIDEs);
-    s.DestDir = "C:\\P";
-    m.files.addFolder("C:\\P");
-    m.files.addFolder("C:\\WINDOWS\\system32");
+    RowMachine machine("C:\\P", false);
+    auto& [m, s, ctx] = machine;
     m.files.addFolder("C:\\WINDOWS\\Sysnative");
     m.system.nativeSystemDir = c.nativeFolder;
-    s.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(m.platform, "C:\\P", "Product", "1.0", false);
-    InstallContext ctx{m.platform, s, {}, "C:\\Setup\\", {}, {}, {}};
-    ctx.Settings = s.SetupSettings[0];
-    ctx.Settings.LibFolder = "Lib";
     ctx.Settings.TargetIDEs[27].RunTimePackageFileName = "Rt.bpl";
     ctx.Settings.TargetIDEs[27].RunTimePackageFileName64 = c.setting;
     const std::string lib = "C:\\P\\Lib\\RAD Studio 13 Florence for Win32 and Win64\\";

@@ -84,12 +84,12 @@ TEST(ReadSetupIni, FillsEveryFieldFromItsKey) {
   EXPECT_EQ(s.TargetIDEs[5].ComLibPack, "");
   EXPECT_EQ(d7.RunTimePackageFileName64, "");
   EXPECT_EQ(d7.DesignTimePackageFileName64, "");
+  // The 64-bit IDE's packages stand on their own: no 32-bit ones needed.
   const auto& d37 = s.TargetIDEs[27];
-  EXPECT_EQ(d37.IDEName, "RAD Studio 13 Florence for Win32 and Win64");
-  EXPECT_EQ(d37.ComLibPack, "D37.eid");
-  EXPECT_EQ(d37.RunTimePackageFileName64, "MyLib370.bpl");
-  EXPECT_EQ(d37.DesignTimePackageFileName64, "dclMyLib370.bpl");
-  EXPECT_EQ(d37.RunTimePackageFileName, "");
+  EXPECT_EQ((std::vector<std::string>{d37.IDEName, d37.ComLibPack, d37.RunTimePackageFileName,
+                                      d37.RunTimePackageFileName64, d37.DesignTimePackageFileName64}),
+            (std::vector<std::string>{"RAD Studio 13 Florence for Win32 and Win64", "D37.eid", "", "MyLib370.bpl",
+                                      "dclMyLib370.bpl"}));
 }
 
 TEST(ReadSetupIni, FinalMessageTurnsEachBackslashNIntoALineBreak) {
