@@ -1,6 +1,5 @@
 #include "check_report.h"
 
-#include <algorithm>
 #include <set>
 
 #include "build_settings.h"
@@ -8,6 +7,7 @@
 #include "platform/error.h"
 #include "setup/check_setup_files.h"
 #include "setup/environment_list.h"
+#include "setup/named_packages.h"
 #include "setup/settings_reader.h"
 #include "setup/startup.h"
 #include "util/text.h"
@@ -56,14 +56,6 @@ void printDetection(const SetupState& state, const setup::EnvironmentList& list,
   }
 }
 
-// The packages a product names for an environment, where setup looks for
-// them in the library pack.
-struct NamedPackage {
-  const std::string* name;
-  const char* key;
-  const char* folder;
-};
-
 // Each package the settings name and the library pack setup would unpack
 // lacks: setup would go on without copying or registering it, so this is a
 // warning, not a refusal.
@@ -76,12 +68,8 @@ void warnAboutPackages(platform::FileSystem& files, const std::string& setupFold
     const std::string file = set.MultipleProducts ? set.Products[static_cast<std::size_t>(j - 1)].SetupFile : "setup.ini";
     for (const auto& ide : product.TargetIDEs) {
       if (!ide.HasStdMULibPack && !ide.HasComLibPack) continue;
-      const NamedPackage packages[] = {{&ide.RunTimePackageFileName, "RunTimePackageFileName", ""},
-                                       {&ide.DesignTimePackageFileName, "DesignTimePackageFileName", ""},
-                                       {&ide.RunTimePackageFileName64, "RunTimePackageFileName64", "x64\\"},
-                                       {&ide.DesignTimePackageFileName64, "DesignTimePackageFileName64", "x64\\"}};
-      if (std::all_of(std::begin(packages), std::end(packages), [](const auto& p) { return p.name->empty(); }))
-        continue;
+      const auto packages = setup::NamedPackages(ide);
+      if (packages.empty()) continue;
       const std::string pack = packFor(ide);
       std::set<std::string> held;
       try {
@@ -91,10 +79,11 @@ void warnAboutPackages(platform::FileSystem& files, const std::string& setupFold
         out << "warning: the library pack " << pack << " cannot be read: " << e.message() << "\n";
         continue;
       }
-      for (const auto& [name, key, folder] : packages) {
-        if (name->empty() || held.count(text::upperAscii(folder + *name))) continue;
-        out << "warning: [" << ide.ShortName << "] " << key << " of " << file << " names the package " << *name
-            << ", but " << pack << " holds no " << folder << *name << "\n";
+      for (const auto& package : packages) {
+        const std::string inPack = package.folderInPack + package.name;
+        if (held.count(text::upperAscii(inPack))) continue;
+        out << "warning: [" << ide.ShortName << "] " << package.key << " of " << file << " names the package "
+            << package.name << ", but " << pack << " holds no " << inPack << "\n";
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "check_report.h"
 #include "planned_setup_folder.h"
 #include "platform/error.h"
+#include "setup/named_packages.h"
 #include "setup/settings_reader.h"
 #include "util/text.h"
 
@@ -98,28 +99,17 @@ std::set<std::string> setupFolderFiles(const std::vector<Settings>& settings) {
 // environment's library pack (the 64-bit ones below x64\): setup copies and
 // registers it from there.
 void checkPackages(platform::FileSystem& files, const std::string& packs, const std::vector<Settings>& settings) {
-  struct Package {
-    const std::string* name;
-    const char* key;
-    const char* folder;  // inside the library pack
-  };
   for (const auto& s : settings) {
     for (const auto& ide : s.values->TargetIDEs) {
-      const Package packages[] = {{&ide.RunTimePackageFileName, "RunTimePackageFileName", ""},
-                                  {&ide.DesignTimePackageFileName, "DesignTimePackageFileName", ""},
-                                  {&ide.RunTimePackageFileName64, "RunTimePackageFileName64", "x64\\"},
-                                  {&ide.DesignTimePackageFileName64, "DesignTimePackageFileName64", "x64\\"}};
-      for (const auto& [package, key, folder] : packages) {
-        if (package->empty()) continue;
-        const std::string namedBy = where(ide.ShortName, key, s.file);
-        checkPlainName(*package, namedBy, "package");
-        const std::string inPack = std::string(folder) + *package;
-        const std::string place = *folder ? " in its x64 folder." : " at its top.";
+      for (const auto& package : setup::NamedPackages(ide)) {
+        const std::string namedBy = where(ide.ShortName, package.key, s.file);
+        checkPlainName(package.name, namedBy, "package");
+        const std::string place = *package.folderInPack ? " in its x64 folder." : " at its top.";
         for (const std::string* pack : {&ide.StdMULibPack, &ide.ComLibPack}) {
           if (pack->empty()) continue;
-          if (!files.fileExists(packs + *pack + "\\" + inPack))
-            throw Error(namedBy + " names the package " + *package + ", but " + kPacksFolder + "\\" + *pack +
-                        " has no " + *package + place);
+          if (!files.fileExists(packs + *pack + "\\" + package.folderInPack + package.name))
+            throw Error(namedBy + " names the package " + package.name + ", but " + kPacksFolder + "\\" + *pack +
+                        " has no " + package.name + place);
         }
       }
     }
