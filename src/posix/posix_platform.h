@@ -55,6 +55,7 @@ class PosixSystem : public platform::System {
  public:
   std::string programFile() override { return {}; }
   std::string systemFolder() override { return {}; }
+  std::optional<std::string> nativeSystemFolder() override { return std::nullopt; }
   std::string tempFolder() override { return {}; }
   std::string localDateTimeText() override { return {}; }
   void processMessages() override {}

@@ -1,6 +1,7 @@
 #include "win32_system.h"
 
 #include "handles.h"
+#include "win32_error.h"
 #include "util/text.h"
 #include "windows_api.h"
 
@@ -36,6 +37,20 @@ std::string Win32System::systemFolder() {
   char buffer[MAX_PATH];
   const UINT n = GetSystemDirectoryA(buffer, sizeof buffer);
   return text::withTrailingBackslash(std::string(buffer, n));
+}
+
+std::optional<std::string> Win32System::nativeSystemFolder() {
+  // A 64-bit program is not redirected: its own system folder is the one.
+  if constexpr (sizeof(void*) == 8) return systemFolder();
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64)) throwError("");
+  if (!wow64) return std::nullopt;
+  // System32 would be redirected to the 32-bit folder; the alias is not, and
+  // it leaves redirection on for everything else this program does.
+  char buffer[MAX_PATH];
+  const UINT n = GetSystemWindowsDirectoryA(buffer, sizeof buffer);
+  if (n == 0 || n >= sizeof buffer) throwError("");
+  return text::withTrailingBackslash(std::string(buffer, n)) + "Sysnative\\";
 }
 
 std::string Win32System::tempFolder() {

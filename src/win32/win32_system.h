@@ -10,6 +10,7 @@ class Win32System : public platform::System {
  public:
   std::string programFile() override;
   std::string systemFolder() override;
+  std::optional<std::string> nativeSystemFolder() override;
   std::string tempFolder() override;
   std::string localDateTimeText() override;
   void processMessages() override;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   if (shots.back() != '\\') shots += '\\';
   hx::win32::Win32Platform p;
   prepareMachine(p);
-  std::puts("A machine with Delphi 7, C++Builder 6, Delphi 2007 and RAD Studio 12.");
+  std::puts("A machine with Delphi 7, C++Builder 6, Delphi 2007 and RAD Studio 11, 12 and 13.");
   // 48 MB in the source pack keep the progress window up for a few seconds:
   // its screenshot waits for the painting, and a quick machine ended the
   // installation of 12 MB before that.

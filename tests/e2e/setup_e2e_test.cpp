@@ -1,5 +1,5 @@
 // Drives the real setup.exe through its windows on a machine prepared with
-// four environments.
+// six environments.
 #include <gtest/gtest.h>
 
 #include "driver.h"

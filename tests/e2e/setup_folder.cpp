@@ -15,13 +15,17 @@ struct Environment {
   const char* userKey;     // below HKCU
   const char* machineKey;  // below HKLM, 32-bit view
   const char* rootDir;
+  bool ide64;              // a 64-bit IDE: "Known Packages x64" below the user key
 };
 
+// Each with the key its release writes.
 const Environment kEnvironments[] = {
-    {"D7", "Software\\Borland\\Delphi\\7.0", "Software\\Borland\\Delphi\\7.0", "C:\\HxIDE\\Delphi7"},
-    {"CB6", "Software\\Borland\\C++Builder\\6.0", "Software\\Borland\\C++Builder\\6.0", "C:\\HxIDE\\CBuilder6"},
-    {"D11", "Software\\Borland\\BDS\\5.0", "Software\\Borland\\BDS\\5.0", "C:\\HxIDE\\BDS5"},
-    {"D29", "Software\\Embarcadero\\BDS\\22.0", "Software\\Embarcadero\\BDS\\22.0", "C:\\HxIDE\\Studio22"},
+    {"D7", "Software\\Borland\\Delphi\\7.0", "Software\\Borland\\Delphi\\7.0", "C:\\HxIDE\\Delphi7", false},
+    {"CB6", "Software\\Borland\\C++Builder\\6.0", "Software\\Borland\\C++Builder\\6.0", "C:\\HxIDE\\CBuilder6", false},
+    {"D11", "Software\\Borland\\BDS\\5.0", "Software\\Borland\\BDS\\5.0", "C:\\HxIDE\\BDS5", false},
+    {"D28", "Software\\Embarcadero\\BDS\\22.0", "Software\\Embarcadero\\BDS\\22.0", "C:\\HxIDE\\Studio22", false},
+    {"D29", "Software\\Embarcadero\\BDS\\23.0", "Software\\Embarcadero\\BDS\\23.0", "C:\\HxIDE\\Studio23", true},
+    {"D37", "Software\\Embarcadero\\BDS\\37.0", "Software\\Embarcadero\\BDS\\37.0", "C:\\HxIDE\\Studio37", true},
 };
 
 pack::PackItem file(const std::string& name, const std::string& path, std::string contents) {
@@ -153,6 +157,7 @@ void prepareMachine(win32::Win32Platform& p) {
   for (const auto& env : kEnvironments) {
     p.registry.openKey(RootKey::CurrentUser, env.userKey, true);
     p.registry.openKey(RootKey::CurrentUser, std::string(env.userKey) + "\\Library", true);
+    if (env.ide64) p.registry.openKey(RootKey::CurrentUser, std::string(env.userKey) + "\\Known Packages x64", true);
     p.registry.openKey(RootKey::LocalMachine, env.machineKey, true);
     p.registry.writeString(RootKey::LocalMachine, env.machineKey, "RootDir", env.rootDir);
     for (const char* sub : {"\\Bin", "\\Lib", "\\Help"}) p.files.createFolderPath(env.rootDir + std::string(sub));

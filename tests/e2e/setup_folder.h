@@ -1,6 +1,6 @@
 // A setup folder made by our own pack writer, and a machine prepared with
-// four environments (Delphi 7, C++Builder 6, Delphi 2007, RAD Studio 12),
-// for driving the real setup.exe.
+// six environments (Delphi 7, C++Builder 6, Delphi 2007, RAD Studio 11, and
+// RAD Studio 12 and 13 with their 64-bit IDE), for driving the real setup.exe.
 #pragma once
 
 #include <string>
@@ -27,7 +27,7 @@ struct SetupFolder {
 
 SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& options);
 
-// Keys and folders of the four environments; idempotent.
+// Keys and folders of the six environments; idempotent.
 void prepareMachine(win32::Win32Platform& p);
 
 // Everything an installation can touch, one line per file, key and value,

@@ -73,7 +73,9 @@ TEST_F(SetupProgram, FullInstallationThenUninstallGivesTheMachineBack) {
       {"C++ Builder 6", true},
       {"Delphi 7", true},
       {"Delphi and C++ Builder 2007 for Win32", true},
-      {"RAD Studio 12 Athens for Win32 and Win64", true}};
+      {"RAD Studio 11 Alexandria for Win32 and Win64", true},
+      {"RAD Studio 12 Athens for Win32 and Win64", true},
+      {"RAD Studio 13 Florence for Win32 and Win64", true}};
   EXPECT_EQ(items, expectedItems);
 
   ASSERT_TRUE(pressButton(w, "&Next >"));

@@ -1,4 +1,4 @@
-// The fixture of the setup.exe tests: a machine prepared with four environments.
+// The fixture of the setup.exe tests: a machine prepared with six environments.
 #pragma once
 
 #include <gtest/gtest.h>

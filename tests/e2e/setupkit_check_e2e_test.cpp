@@ -46,8 +46,8 @@ TEST_F(SetupkitCheck, DetectsExactlyTheInstalledEnvironments) {
   // Delphi 7 and RAD Studio 12 installed for this user.
   key(RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0");
   key(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", "C:\\Program Files\\Borland\\Delphi7\\");
-  key(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\22.0");
-  key(RootKey::LocalMachine, "Software\\Embarcadero\\BDS\\22.0", "C:\\Program Files (x86)\\Embarcadero\\Studio\\22.0");
+  key(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\23.0");
+  key(RootKey::LocalMachine, "Software\\Embarcadero\\BDS\\23.0", "C:\\Program Files (x86)\\Embarcadero\\Studio\\23.0");
   // Left over from an uninstalled Delphi 5: machine-wide only, so not detected.
   key(RootKey::LocalMachine, "Software\\Borland\\Delphi\\5.0", "C:\\Program Files\\Borland\\Delphi5");
 
@@ -82,7 +82,7 @@ TEST_F(SetupkitCheck, DetectsExactlyTheInstalledEnvironments) {
       "environment Delphi 7: detected, RootDir C:\\Program Files\\Borland\\Delphi7\n"
       "environment RAD Studio 11 Alexandria for Win32 and Win64: not detected\n"
       "environment RAD Studio 12 Athens for Win32 and Win64: detected, RootDir "
-      "C:\\Program Files (x86)\\Embarcadero\\Studio\\22.0\n"
+      "C:\\Program Files (x86)\\Embarcadero\\Studio\\23.0\n"
       "ok\n";
   const std::string& out = result.out;
   ASSERT_GE(out.size(), expected.size()) << out;

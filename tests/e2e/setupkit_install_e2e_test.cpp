@@ -1,4 +1,4 @@
-// setupkit.exe install on a machine prepared with four environments, from
+// setupkit.exe install on a machine prepared with six environments, from
 // setup folders that setupkit.exe build makes out of the samples: the machine
 // is checked afterwards, then the uninstaller that Add/Remove Programs names
 // (driven through its window) or setupkit.exe uninstall gives back the
@@ -97,31 +97,48 @@ TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstalle
   EXPECT_EQ(readValue(RootKey::ClassesRoot, "Halvex.GaugeFile\\shell\\open\\command", ""),
             quoted(dest + "\\Bin\\HxGaugeViewer.exe") + " \"%1\"");
 
-  // In each environment: its library folder in front of the search path,
-  // its runtime package in the system folder.
+  // In each environment: its library folder in front of the search path of
+  // its own key and no other, its runtime package in the system folder.
   const std::string system = p.system.systemFolder() + (p.system.systemFolder().back() == '\\' ? "" : "\\");
   const struct {
     const char* key;
     const char* libFolder;
     const char* runtimePackage;
+    const char* package64;  // the design-time package of the 64-bit IDE, or ""
   } environments[] = {
-      {"Software\\Borland\\Delphi\\7.0", "Delphi 7", "HxControls70.bpl"},
-      {"Software\\Borland\\C++Builder\\6.0", "C++ Builder 6", "HxControls60.bpl"},
-      {"Software\\Borland\\BDS\\5.0", "Delphi and C++ Builder 2007 for Win32", "HxControls110.bpl"},
-      {"Software\\Embarcadero\\BDS\\22.0", "RAD Studio 12 Athens for Win32 and Win64", "HxControls290.bpl"},
+      {"Software\\Borland\\Delphi\\7.0", "Delphi 7", "HxControls70.bpl", ""},
+      {"Software\\Borland\\C++Builder\\6.0", "C++ Builder 6", "HxControls60.bpl", ""},
+      {"Software\\Borland\\BDS\\5.0", "Delphi and C++ Builder 2007 for Win32", "HxControls110.bpl", ""},
+      {"Software\\Embarcadero\\BDS\\22.0", "RAD Studio 11 Alexandria for Win32 and Win64", "HxControls280.bpl", ""},
+      {"Software\\Embarcadero\\BDS\\23.0", "RAD Studio 12 Athens for Win32 and Win64", "HxControls290.bpl",
+       "dclHxControls290.bpl"},
+      {"Software\\Embarcadero\\BDS\\37.0", "RAD Studio 13 Florence for Win32 and Win64", "HxControls370.bpl",
+       "dclHxControls370.bpl"},
   };
   for (const auto& e : environments) {
     SCOPED_TRACE(e.libFolder);
-    EXPECT_EQ(readValue(RootKey::CurrentUser, std::string(e.key) + "\\Library", "Search Path"),
-              dest + "\\Lib\\" + e.libFolder + ";");
-    EXPECT_TRUE(p.files.fileExists(dest + "\\Lib\\" + e.libFolder + "\\" + e.runtimePackage));
+    const std::string lib = dest + "\\Lib\\" + e.libFolder;
+    EXPECT_EQ(readValue(RootKey::CurrentUser, std::string(e.key) + "\\Library", "Search Path"), lib + ";");
+    EXPECT_TRUE(p.files.fileExists(lib + "\\" + e.runtimePackage));
     EXPECT_TRUE(p.files.fileExists(system + e.runtimePackage));
+    if (*e.package64) {
+      // The 64-bit IDE's own list; this 64-bit test program's system folder
+      // is the native one that the 64-bit runtime package goes to.
+      EXPECT_TRUE(p.files.fileExists(lib + "\\x64\\" + e.package64));
+      EXPECT_EQ(readValue(RootKey::CurrentUser, std::string(e.key) + "\\Known Packages x64",
+                          lib + "\\x64\\" + e.package64),
+                "Halvex Controls Package");
+      EXPECT_EQ(p.files.readAll(system + e.runtimePackage).find("64-bit runtime package") != std::string::npos, true)
+          << "the 64-bit runtime package in the native system folder";
+    }
   }
+  // RAD Studio 11 has no 64-bit IDE: no list was made for it.
+  EXPECT_FALSE(p.registry.keyExists(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\22.0\\Known Packages x64"));
   // The C++Builder demo project points at the library folder.
   EXPECT_NE(p.files.readAll(dest + "\\Demos\\CB6\\GaugeDemo.bpr").find(dest + "\\Lib\\C++ Builder 6"),
             std::string::npos);
   EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Delphi7\\Help\\HxControls.hlp"));
-  EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Studio22\\Help\\Doc\\HxControls.hxs"));
+  EXPECT_TRUE(p.files.fileExists("C:\\HxIDE\\Studio23\\Help\\Doc\\HxControls.hxs"));
 
   runUninstaller(uninstallString);
   EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(dest); }, 30000)) << "folder left behind";
@@ -155,6 +172,29 @@ TEST_F(SetupkitInstall, BothProductsOfTheSetGoIntoTheirFoldersAndTheUninstallerT
   EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(dest); }, 30000)) << "folder left behind";
   const auto changes = changesSince(before);
   EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+}
+
+// What support asks a customer for: setup's detection, row by row.
+TEST_F(SetupkitInstall, IdesPrintsTheDetectedEnvironmentsWithTheirRootDir) {
+  const auto run = setupkit("ides");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* line : {
+           " 6  D7    Delphi 7: installed, key HKCU\\Software\\Borland\\Delphi\\7.0, RootDir C:\\HxIDE\\Delphi7\n",
+           "25  D28   RAD Studio 11 Alexandria for Win32 and Win64: installed, key "
+           "HKCU\\Software\\Embarcadero\\BDS\\22.0, RootDir C:\\HxIDE\\Studio22, Known Packages x64 absent\n",
+           "26  D29   RAD Studio 12 Athens for Win32 and Win64: installed, key "
+           "HKCU\\Software\\Embarcadero\\BDS\\23.0, RootDir C:\\HxIDE\\Studio23, Known Packages x64 present\n",
+           "27  D37   RAD Studio 13 Florence for Win32 and Win64: installed, key "
+           "HKCU\\Software\\Embarcadero\\BDS\\37.0, RootDir C:\\HxIDE\\Studio37, Known Packages x64 present\n",
+           "22  D25   RAD Studio 10.2 Tokyo for Win32 and Win64: not installed, no key "
+           "HKCU\\Software\\Borland\\BDS\\19.0 or HKCU\\Software\\Embarcadero\\BDS\\19.0, RootDir none, "
+           "Known Packages x64 absent\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
+  // Exactly the six environments of the machine count as installed.
+  int installed = 0;
+  for (std::size_t at = 0; (at = run.out.find(": installed,", at)) != std::string::npos; ++at) ++installed;
+  EXPECT_EQ(installed, 6) << run.out;
 }
 
 // A library pack cut short: setup's fatal path, then setupkit.exe uninstall

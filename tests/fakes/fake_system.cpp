@@ -1,5 +1,7 @@
 #include "fake_system.h"
 
+#include "platform/error.h"
+
 namespace hx::fakes {
 namespace {
 class FakeInstanceLock : public platform::InstanceLock {
@@ -18,6 +20,11 @@ class FakeInstanceLock : public platform::InstanceLock {
   bool existed_;
 };
 }  // namespace
+
+std::optional<std::string> FakeSystem::nativeSystemFolder() {
+  if (faults.hit("nativeSystemFolder", "")) throw platform::PlatformError("Access is denied.");
+  return nativeSystemDir;
+}
 
 std::unique_ptr<platform::InstanceLock> FakeSystem::createInstanceLock(const std::string& name) {
   if (instanceObjectsFail) return nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "faults.h"
 #include "platform/system.h"
 
 namespace hx::fakes {
@@ -16,6 +17,8 @@ class FakeSystem : public platform::System {
  public:
   std::string programFile() override { return program; }
   std::string systemFolder() override { return systemDir; }
+  // Fault "nativeSystemFolder": the system cannot tell.
+  std::optional<std::string> nativeSystemFolder() override;
   std::string tempFolder() override { return tempDir; }
   std::string localDateTimeText() override { return dateTime; }
   void processMessages() override { ++messagePumps; }
@@ -28,6 +31,8 @@ class FakeSystem : public platform::System {
 
   std::string program = "C:\\Setup\\setup.exe";
   std::string systemDir = "C:\\WINDOWS\\system32\\";
+  // A 32-bit program on 64-bit Windows; nullopt: a 32-bit Windows.
+  std::optional<std::string> nativeSystemDir = "C:\\WINDOWS\\Sysnative\\";
   std::string tempDir = "C:\\TEMP\\";
   std::string dateTime = "12.12.2026 21:23:07";
   std::vector<std::string> titles;
@@ -35,6 +40,7 @@ class FakeSystem : public platform::System {
   std::map<char, char> oemLetters = {{'\xE4', '\x84'}, {'\xF6', '\x94'}, {'\xFC', '\x81'}, {'\xC4', '\x8E'},
                                      {'\xD6', '\x99'}, {'\xDC', '\x9A'}, {'\xDF', '\xE1'}, {'\xE9', '\x82'}};
   bool instanceObjectsFail = false;
+  Faults faults{{"nativeSystemFolder"}};
   int messagePumps = 0;
   int sleeps = 0;
   unsigned long sleptMs = 0;

@@ -13,7 +13,7 @@ namespace hx::install {
 // `product` is the product's element of SetupSettings; sets the context's
 // DestDir to the product's folder.
 void InstallHelpForSelectedIDEs(InstallContext& context, const setup::TSetupSettings& product);
-// One environment (catalogue row 0..26), selected or not.
+// One environment (a catalogue row), selected or not.
 void InstallIDEHelp(InstallContext& context, const setup::TSetupSettings& product, int row);
 // Appends the line (and a line end) to an existing file that has no line
 // containing it, letter case aside; a missing file stays missing. Never raises.

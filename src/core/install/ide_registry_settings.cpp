@@ -1,6 +1,7 @@
 #include "install/ide_registry_settings.h"
 
 #include "platform/error.h"
+#include "setup/ide_catalogue.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -17,13 +18,34 @@ uninstlog::THXMakeUninstallLog& logWriter(InstallContext& context) {
   return *context.state.UninstallLog;
 }
 
-}  // namespace
+// The IDE's list of design-time packages and its list of disabled ones.
+struct PackageLists {
+  const char* known;
+  const char* disabled;
+  int traceNumber;
+};
 
-std::string MakerRoot(int row) {
-  if (row <= 9) return "\\Software\\Borland\\";
-  if (row <= 11) return "\\Software\\CodeGear\\";
-  return "\\Software\\Embarcadero\\";
+// Registers the package under its full path unless the IDE has an entry for
+// it already, and takes it off the disabled list. Without a file name the
+// value name would be the library folder itself.
+void registerPackage(InstallContext& context, platform::RegistryAccess& registry, const std::string& envKey,
+                     const PackageLists& lists, const std::string& folder, const std::string& fileName) {
+  if (fileName.empty()) return;
+  const std::string packageValue = folder + "\\" + fileName;
+  auto& log = logWriter(context);
+  if (log.OpenKey(&registry, envKey + lists.known, false)) {
+    const std::string entry = registry.readString(packageValue);
+    context.trace(std::to_string(lists.traceNumber) + ".IDERegistrySettings, s = " + packageValue + kCRLF +
+                  "s1 = " + entry);
+    if (entry.empty())
+      log.WriteStringValue(&registry, true, packageValue, context.Settings.ProductName + " Package", "");
+  }
+  platform::RegistryAccess disabled(context.platform.registry, platform::RootKey::CurrentUser);
+  if (disabled.openKey(envKey + lists.disabled, false) && !disabled.readString(packageValue).empty())
+    disabled.deleteValue(packageValue);
 }
+
+}  // namespace
 
 bool PathListHas(std::string_view list, std::string_view item) {
   for (const auto& entry : text::split(list, ';'))
@@ -67,7 +89,7 @@ void IDERegistrySettings(InstallContext& context, int row) {
   const std::string libSub = context.Settings.LibFolder + "\\" + ide.IDEName;
   const std::string libPath = text::withoutTrailingBackslash(context.state.DestDir) + "\\" + libSub;
   const std::string libPath64 = libPath + "\\x64";
-  const std::string envKey = MakerRoot(row) + ide.RegistryKey;
+  const std::string envKey = setup::MakerRoot(row) + ide.RegistryKey;
 
   context.trace(">IDERegistrySettings, TargetIDENo = " + rowText);
   const std::string keyTrace = ".IDERegistrySettings, BorlandProductStr = " + ide.BorlandProductStr +
@@ -102,22 +124,17 @@ void IDERegistrySettings(InstallContext& context, int row) {
 
   const bool win64Paths = open("C++\\Paths\\Win64");
   context.trace(std::string("21.IDERegistrySettings, b = ") + (win64Paths ? "True" : "False"));
-  if (!win64Paths || !ide.Win64) return;
-  for (int i = 0; i < 4; ++i) AddToPathList(context, registry, kCppPathValues[i], libPath64, 22 + 2 * i);
-
-  // Without a package file name the value name would be the library folder itself.
-  if (!ide.DesignTimePackageFileName.empty()) {
-    const std::string packageValue = libPath + "\\" + ide.DesignTimePackageFileName;
-    if (open("Known Packages")) {
-      const std::string entry = registry.readString(packageValue);
-      context.trace("30.IDERegistrySettings, s = " + packageValue + kCRLF + "s1 = " + entry);
-      if (entry.empty())
-        log.WriteStringValue(&registry, true, packageValue, context.Settings.ProductName + " Package", "");
-    }
-    platform::RegistryAccess disabled(context.platform.registry, platform::RootKey::CurrentUser);
-    if (disabled.openKey(envKey + "Disabled Packages", false) && !disabled.readString(packageValue).empty())
-      disabled.deleteValue(packageValue);
+  const bool cpp64 = win64Paths && ide.Win64;
+  if (cpp64) {
+    for (int i = 0; i < 4; ++i) AddToPathList(context, registry, kCppPathValues[i], libPath64, 22 + 2 * i);
+    registerPackage(context, registry, envKey, {"Known Packages", "Disabled Packages", 30},
+                    libPath, ide.DesignTimePackageFileName);
   }
+  // The 64-bit IDE keeps a list of its own, whether or not C++ is installed.
+  if (ide.Win64)
+    registerPackage(context, registry, envKey, {"Known Packages x64", "Disabled Packages x64", 31}, libPath64,
+                    ide.DesignTimePackageFileName64);
+  if (!cpp64) return;
 
   const auto& page = context.Settings.PalettePage;
   const auto& component = context.Settings.ComponentName;

@@ -10,12 +10,8 @@
 
 namespace hx::install {
 
-// One selected environment (catalogue row 0..26); keys are never created.
+// One selected environment (a catalogue row); keys are never created.
 void IDERegistrySettings(InstallContext& context, int row);
-
-// "\Software\Borland\", "\Software\CodeGear\" or "\Software\Embarcadero\":
-// the maker that released the environment of the row.
-std::string MakerRoot(int row);
 
 // Puts `item` in front of the ";"-separated list `name` in the key last opened
 // through the log writer, unless it is already one of the list's entries, and

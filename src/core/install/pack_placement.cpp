@@ -1,6 +1,8 @@
 #include "install/pack_placement.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "install/fatal_error.h"
 #include "pack/inst_file_stream.h"
@@ -59,6 +61,28 @@ void copyDocument(InstallContext& context, const std::string& name, const std::s
   if (!copied) throw FatalError("Cannot copy file " + name + ". Setup aborted.");
 }
 
+// Copies a runtime package from `folder` into the system folder that
+// `systemFolder` names (nothing: there is none, and nothing is copied). A
+// package the library pack did not bring is not copied; one that cannot be
+// copied ends setup.
+void copyRuntimePackage(InstallContext& context, const std::string& folder, const std::string& package,
+                        const std::function<std::optional<std::string>()>& systemFolder) {
+  auto& files = context.platform.files;
+  const std::string source = under(folder, package);
+  if (package.empty() || !files.fileExists(source)) return;
+  bool copied = false;
+  try {
+    const auto target = systemFolder();
+    if (!target) return;
+    copied = uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source,
+                                   text::withTrailingBackslash(*target) + package, false);
+  } catch (const uninstlog::ELogWriteError&) {
+    throw;
+  } catch (const Error&) {
+  }
+  if (!copied) throw FatalError("Cannot copy file " + package + ". Setup aborted.");
+}
+
 }  // namespace
 
 bool HasCppPersonality(const std::string& borlandProductStr) {
@@ -108,24 +132,17 @@ void UnpackProductPacks(InstallContext& context, const UnpackHooks& hooks, int o
 }
 
 void CopyLibraryFiles(InstallContext& context, int row) {
-  auto& files = context.platform.files;
   const auto& ide = context.Settings.TargetIDEs.at(row);
   const auto& runIde = context.runSettings().TargetIDEs.at(row);
   const std::string libDir = LibDir(context, row);
 
-  const std::string package = ide.RunTimePackageFileName;
-  const std::string source = under(libDir, package);
-  if (!package.empty() && files.fileExists(source)) {
-    const std::string target = text::withTrailingBackslash(context.platform.system.systemFolder()) + package;
-    bool copied = false;
-    try {
-      copied = uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source, target, false);
-    } catch (const uninstlog::ELogWriteError&) {
-      throw;
-    } catch (const Error&) {
-    }
-    if (!copied) throw FatalError("Cannot copy file " + package + ". Setup aborted.");
-  }
+  copyRuntimePackage(context, libDir, ide.RunTimePackageFileName,
+                     [&] { return std::optional(context.platform.system.systemFolder()); });
+  // The 64-bit IDE loads its runtime packages from the 64-bit system folder,
+  // which a 32-bit Windows does not have.
+  if (!ide.RunTimePackageFileName64.empty())
+    copyRuntimePackage(context, under(libDir, "x64"), ide.RunTimePackageFileName64,
+                       [&] { return context.platform.system.nativeSystemFolder(); });
 
   const std::string& root = runIde.RootDir;
   if (root.empty()) return;

@@ -24,6 +24,11 @@ class System {
   virtual std::string programFile() = 0;
   // With a trailing backslash.
   virtual std::string systemFolder() = 0;
+  // The 64-bit system folder as this program reaches it without file system
+  // redirection (a 32-bit program on 64-bit Windows goes through the
+  // Sysnative alias), with a trailing backslash; nothing on a 32-bit Windows.
+  // Raises PlatformError when the system cannot tell.
+  virtual std::optional<std::string> nativeSystemFolder() = 0;
   virtual std::string tempFolder() = 0;
   // The local date and time as the user's locale writes it: short date, a
   // space, long time.

@@ -3,7 +3,9 @@
 namespace hx::setup {
 
 const std::array<IDECatalogueRow, kIDECount>& IDECatalogue() {
-  // Rows 22 and 23 share their registry key: both releases wrote BDS\19.0.
+  // Each release from 10.2 Tokyo on keeps its settings under a key of its
+  // own; 13 Florence's key follows its package version (370), not the
+  // numbering of the releases before it.
   static const std::array<IDECatalogueRow, kIDECount> rows = {{
       {"C++ Builder 4", "CB4", "C++Builder\\4.0\\", "C++ Builder 4.0", "bcb4", false},
       {"C++ Builder 5", "CB5", "C++Builder\\5.0\\", "C++ Builder 5.0", "bcb5", false},
@@ -28,12 +30,19 @@ const std::array<IDECatalogueRow, kIDECount>& IDECatalogue() {
       {"RAD Studio 10 Seattle for Win32 and Win64", "D23", "BDS\\17.0\\", "Delphi RS10", "d23", true},
       {"RAD Studio 10.1 Berlin for Win32 and Win64", "D24", "BDS\\18.0\\", "Delphi RS10.1", "d24", true},
       {"RAD Studio 10.2 Tokyo for Win32 and Win64", "D25", "BDS\\19.0\\", "Delphi RS10.2", "d25", true},
-      {"RAD Studio 10.3 Rio for Win32 and Win64", "D26", "BDS\\19.0\\", "Delphi RS10.3", "d26", true},
-      {"RAD Studio 10.4 Sydney for Win32 and Win64", "D27", "BDS\\20.0\\", "Delphi RS10.4", "d27", true},
-      {"RAD Studio 11 Alexandria for Win32 and Win64", "D28", "BDS\\21.0\\", "Delphi RS11", "d28", true},
-      {"RAD Studio 12 Athens for Win32 and Win64", "D29", "BDS\\22.0\\", "Delphi RS12", "d29", true},
+      {"RAD Studio 10.3 Rio for Win32 and Win64", "D26", "BDS\\20.0\\", "Delphi RS10.3", "d26", true},
+      {"RAD Studio 10.4 Sydney for Win32 and Win64", "D27", "BDS\\21.0\\", "Delphi RS10.4", "d27", true},
+      {"RAD Studio 11 Alexandria for Win32 and Win64", "D28", "BDS\\22.0\\", "Delphi RS11", "d28", true},
+      {"RAD Studio 12 Athens for Win32 and Win64", "D29", "BDS\\23.0\\", "Delphi RS12", "d29", true},
+      {"RAD Studio 13 Florence for Win32 and Win64", "D37", "BDS\\37.0\\", "Delphi RS13", "d37", true},
   }};
   return rows;
+}
+
+std::string MakerRoot(int row) {
+  if (row <= 9) return "\\Software\\Borland\\";
+  if (row <= 11) return "\\Software\\CodeGear\\";
+  return "\\Software\\Embarcadero\\";
 }
 
 void FillCatalogue(std::array<TTargetIDEInfo, kIDECount>& targetIDEs) {

@@ -1,7 +1,8 @@
-// The built-in catalogue of the 27 development environments setup knows.
+// The built-in catalogue of the development environments setup knows.
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "setup/setup_settings.h"
 
@@ -17,6 +18,11 @@ struct IDECatalogueRow {
 };
 
 const std::array<IDECatalogueRow, kIDECount>& IDECatalogue();
+
+// "\Software\Borland\", "\Software\CodeGear\" or "\Software\Embarcadero\":
+// the maker that released the environment of the row, below which its
+// per-user settings live.
+std::string MakerRoot(int row);
 
 // Every row back to its built-in values; the per-product fields empty.
 void FillCatalogue(std::array<TTargetIDEInfo, kIDECount>& targetIDEs);

@@ -1,5 +1,7 @@
 #include "setup/ide_detection.h"
 
+#include "setup/ide_catalogue.h"
+
 namespace hx::setup {
 namespace {
 
@@ -10,18 +12,30 @@ constexpr const char* kMakerKeys[] = {"\\Software\\Borland\\", "\\Software\\Code
 
 }  // namespace
 
-bool IsIDEInstalled(platform::RegistryBackend& registry, const std::string& registryKey) {
+std::vector<std::string> InstalledKeys(const std::string& registryKey) {
+  std::vector<std::string> keys = {"\\Software\\Borland\\" + registryKey};
+  // The 2007 release keeps its per-user settings with the 2006 one.
+  if (registryKey == "BDS\\5.0\\")
+    keys.push_back("\\Software\\Borland\\BDS\\4.0");
+  else if (registryKey == "BDS\\6.0\\" || registryKey == "BDS\\7.0\\")
+    keys.push_back("\\Software\\CodeGear\\" + registryKey);
+  else
+    keys.push_back("\\Software\\Embarcadero\\" + registryKey);
+  return keys;
+}
+
+std::optional<std::string> FoundInstalledKey(platform::RegistryBackend& registry, const std::string& registryKey) {
   try {
     RegistryAccess access(registry, RootKey::CurrentUser);
-    if (access.openKeyReadOnly("\\Software\\Borland\\" + registryKey)) return true;
-    // The 2007 release keeps its per-user settings with the 2006 one.
-    if (registryKey == "BDS\\5.0\\") return access.openKeyReadOnly("\\Software\\Borland\\BDS\\4.0");
-    if (registryKey == "BDS\\6.0\\" || registryKey == "BDS\\7.0\\")
-      return access.openKeyReadOnly("\\Software\\CodeGear\\" + registryKey);
-    return access.openKeyReadOnly("\\Software\\Embarcadero\\" + registryKey);
+    for (const auto& key : InstalledKeys(registryKey))
+      if (access.openKeyReadOnly(key)) return key;
   } catch (...) {
-    return false;
   }
+  return std::nullopt;
+}
+
+bool IsIDEInstalled(platform::RegistryBackend& registry, const std::string& registryKey) {
+  return FoundInstalledKey(registry, registryKey).has_value();
 }
 
 std::string GetIDERootDir(platform::RegistryBackend& registry, const TSetupSettings& element0, int row) {
@@ -37,6 +51,16 @@ std::string GetIDERootDir(platform::RegistryBackend& registry, const TSetupSetti
     return {};
   } catch (...) {
     return {};
+  }
+}
+
+bool HasIDE64PackageList(platform::RegistryBackend& registry, int row) {
+  try {
+    RegistryAccess access(registry, RootKey::CurrentUser);
+    const std::string& key = IDECatalogue().at(static_cast<std::size_t>(row)).RegistryKey;
+    return access.openKeyReadOnly(MakerRoot(row) + key + "Known Packages x64");
+  } catch (...) {
+    return false;
   }
 }
 

@@ -77,6 +77,8 @@ void ReadSetupIni(platform::FileSystem& files, const std::string& setupFolder, T
     row.StdMULibPack = ini.ReadString(row.ShortName, "StdMULibPack", "");
     row.RunTimePackageFileName = ini.ReadString(row.ShortName, "RunTimePackageFileName", "");
     row.DesignTimePackageFileName = ini.ReadString(row.ShortName, "DesignTimePackageFileName", "");
+    row.RunTimePackageFileName64 = ini.ReadString(row.ShortName, "RunTimePackageFileName64", "");
+    row.DesignTimePackageFileName64 = ini.ReadString(row.ShortName, "DesignTimePackageFileName64", "");
   }
 }
 

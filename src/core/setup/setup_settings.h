@@ -9,7 +9,8 @@
 
 namespace hx::setup {
 
-inline constexpr int kIDECount = 27;
+// Every loop, table and check over the catalogue follows this one count.
+inline constexpr int kIDECount = 28;
 
 struct TTargetIDEInfo {
   std::string IDEName;
@@ -18,6 +19,9 @@ struct TTargetIDEInfo {
   std::string ComLibPack;
   std::string RunTimePackageFileName;
   std::string DesignTimePackageFileName;
+  // Optional, for the 64-bit IDE: files below x64\ of the library pack.
+  std::string RunTimePackageFileName64;
+  std::string DesignTimePackageFileName64;
   std::string RegistryKey;  // below the maker's Software key, with a trailing backslash
   std::string BorlandProductStr;
   std::string HelpName;

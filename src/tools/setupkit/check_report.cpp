@@ -1,10 +1,16 @@
 #include "check_report.h"
 
+#include <set>
+
+#include "build_settings.h"
+#include "pack/pack_reader.h"
 #include "platform/error.h"
 #include "setup/check_setup_files.h"
 #include "setup/environment_list.h"
+#include "setup/named_packages.h"
 #include "setup/settings_reader.h"
 #include "setup/startup.h"
+#include "util/text.h"
 #include "wizard/agreement.h"
 
 namespace hx::setupkit {
@@ -50,6 +56,39 @@ void printDetection(const SetupState& state, const setup::EnvironmentList& list,
   }
 }
 
+// Each package the settings name and the library pack setup would unpack
+// lacks: setup would go on without copying or registering it, so this is a
+// warning, not a refusal.
+void warnAboutPackages(platform::FileSystem& files, const std::string& setupFolder, const SetupState& state,
+                       std::ostream& out) {
+  const TSetupSettings& set = state.SetupSettings[0];
+  if (set.NoLibFiles) return;
+  for (std::int32_t j = state.FirstProduct; j < state.FirstProduct + set.ProductCount; ++j) {
+    const TSetupSettings& product = state.SetupSettings[static_cast<std::size_t>(j)];
+    const std::string file = set.MultipleProducts ? set.Products[static_cast<std::size_t>(j - 1)].SetupFile : "setup.ini";
+    for (const auto& ide : product.TargetIDEs) {
+      if (!ide.HasStdMULibPack && !ide.HasComLibPack) continue;
+      const auto packages = setup::NamedPackages(ide);
+      if (packages.empty()) continue;
+      const std::string pack = packFor(ide);
+      std::set<std::string> held;
+      try {
+        pack::PackReader reader(files, setupFolder + pack, build::kPackPassphrase);
+        for (const auto& entry : reader.entries()) held.insert(text::upperAscii(entry.displayPath()));
+      } catch (const Error& e) {
+        out << "warning: the library pack " << pack << " cannot be read: " << e.message() << "\n";
+        continue;
+      }
+      for (const auto& package : packages) {
+        const std::string inPack = package.folderInPack + package.name;
+        if (held.count(text::upperAscii(inPack))) continue;
+        out << "warning: [" << ide.ShortName << "] " << package.key << " of " << file << " names the package "
+            << package.name << ", but " << pack << " holds no " << inPack << "\n";
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolder, bool detect, std::ostream& out,
@@ -75,6 +114,8 @@ int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolde
     // The wizard reads the agreement before its first page: an unreadable
     // one ends setup with the same text.
     if (readAgreement) wizard::ReadAgreementText(platform.files, setupFolder);
+    // A folder still being planned has no packs to look into yet.
+    if (readAgreement) warnAboutPackages(platform.files, setupFolder, state, out);
   } catch (const Error& e) {
     err << e.message() << "\n";
     return 1;

@@ -8,6 +8,7 @@
 #include "check_report.h"
 #include "planned_setup_folder.h"
 #include "platform/error.h"
+#include "setup/named_packages.h"
 #include "setup/settings_reader.h"
 #include "util/text.h"
 
@@ -94,23 +95,21 @@ std::set<std::string> setupFolderFiles(const std::vector<Settings>& settings) {
   return names;
 }
 
-// Each runtime and design-time package the settings give must lie at the top
-// of the environment's library pack: setup copies and registers it from there.
+// Each runtime and design-time package the settings give must lie in the
+// environment's library pack (the 64-bit ones below x64\): setup copies and
+// registers it from there.
 void checkPackages(platform::FileSystem& files, const std::string& packs, const std::vector<Settings>& settings) {
   for (const auto& s : settings) {
     for (const auto& ide : s.values->TargetIDEs) {
-      const std::pair<const std::string*, const char*> packages[] = {
-          {&ide.RunTimePackageFileName, "RunTimePackageFileName"},
-          {&ide.DesignTimePackageFileName, "DesignTimePackageFileName"}};
-      for (const auto& [package, key] : packages) {
-        if (package->empty()) continue;
-        const std::string namedBy = where(ide.ShortName, key, s.file);
-        checkPlainName(*package, namedBy, "package");
+      for (const auto& package : setup::NamedPackages(ide)) {
+        const std::string namedBy = where(ide.ShortName, package.key, s.file);
+        checkPlainName(package.name, namedBy, "package");
+        const std::string place = *package.folderInPack ? " in its x64 folder." : " at its top.";
         for (const std::string* pack : {&ide.StdMULibPack, &ide.ComLibPack}) {
           if (pack->empty()) continue;
-          if (!files.fileExists(packs + *pack + "\\" + *package))
-            throw Error(namedBy + " names the package " + *package + ", but " + kPacksFolder + "\\" + *pack +
-                        " has no " + *package + " at its top.");
+          if (!files.fileExists(packs + *pack + "\\" + package.folderInPack + package.name))
+            throw Error(namedBy + " names the package " + package.name + ", but " + kPacksFolder + "\\" + *pack +
+                        " has no " + package.name + place);
         }
       }
     }

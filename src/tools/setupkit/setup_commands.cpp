@@ -4,6 +4,7 @@
 #include "check_report.h"
 #include "commands.h"
 #include "host.h"
+#include "ides_report.h"
 #include "log_report.h"
 #include "shown_output.h"
 #include "uninstall_run.h"
@@ -32,6 +33,14 @@ constexpr const char* kUninstallHelp =
     "does, printing each step, then deletes uninstall.exe, the log and, when setup\n"
     "created it, the folder. Runs on Windows only. Exit 1 with the uninstaller's\n"
     "message when the log cannot be read.\n";
+
+constexpr const char* kIdesHelp =
+    "usage: setupkit ides\n"
+    "Prints every environment setup knows, one line each: its row, ShortName and\n"
+    "IDEName, and under Windows whether it counts as installed for the current user\n"
+    "(and by which key below HKEY_CURRENT_USER), its RootDir and, for the environments\n"
+    "that build for Win64, whether the 64-bit IDE's \"Known Packages x64\" key exists.\n"
+    "Detection is setup's own. Elsewhere it prints the catalogue with each key.\n";
 
 bool wantsHelp(const std::vector<std::string>& args) {
   for (const auto& a : args)
@@ -102,6 +111,15 @@ int uninstall(const std::vector<std::string>& args) {
   }
 }
 
+int ides(const std::vector<std::string>& args) {
+  if (wantsHelp(args)) return std::cout << kIdesHelp, 0;
+  if (!args.empty()) return std::cerr << kIdesHelp, 2;
+  Host host;
+  // Registry keys, not paths: written as they are on every host.
+  PrintIDEs(host.hasRegistry() ? &host.platform().registry : nullptr, std::cout);
+  return 0;
+}
+
 }  // namespace
 
 std::vector<Command> setupCommands() {
@@ -110,6 +128,7 @@ std::vector<Command> setupCommands() {
       {"log", "list what uninstalling from an uninstall.log would do", log},
       {"build", "build a setup folder from a product tree", buildCommand},
       {"uninstall", "undo an installation from its folder's uninstall.log (Windows)", uninstall},
+      {"ides", "list the environments setup knows and, under Windows, detects", ides},
   };
 }
 

@@ -116,7 +116,7 @@ TEST_F(HelpTest, AnEnvironmentWithoutFolderOrNotSelectedGetsNothing) {
 }
 
 // ---------------------------------------------------------------------------
-// Which scheme and which folder each of the 27 environments gets.
+// Which scheme and which folder each environment gets.
 
 struct SchemeCase {
   int row;
@@ -152,6 +152,7 @@ const SchemeCase kSchemes[] = {
     {24, "C:\\IDE\\Help\\Doc\\MyRef.hxs", ""},
     {25, "C:\\IDE\\Help\\Doc\\MyRef.hxs", ""},
     {26, "C:\\IDE\\Help\\Doc\\MyRef.hxs", ""},
+    {27, "C:\\IDE\\Help\\Doc\\MyRef.hxs", ""},
 };
 
 class EveryEnvironmentsHelp : public HelpTest, public ::testing::WithParamInterface<SchemeCase> {};

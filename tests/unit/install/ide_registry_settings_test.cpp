@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "ide_fixture.h"
@@ -54,7 +55,7 @@ class RegistrySettingsTest : public ::testing::Test, public IdeFixture {
 };
 
 // ---------------------------------------------------------------------------
-// The 27 environments: where each keeps its area, which of them have the
+// Every environment: where each keeps its area, which of them have the
 // 64-bit branch (Win64 paths, package, palette) and the 2007 update flag.
 
 struct RowCase {
@@ -89,10 +90,11 @@ const RowCase kRows[] = {
     {20, "Software\\Embarcadero\\BDS\\17.0\\", "RAD Studio 10 Seattle for Win32 and Win64", true, false},
     {21, "Software\\Embarcadero\\BDS\\18.0\\", "RAD Studio 10.1 Berlin for Win32 and Win64", true, false},
     {22, "Software\\Embarcadero\\BDS\\19.0\\", "RAD Studio 10.2 Tokyo for Win32 and Win64", true, false},
-    {23, "Software\\Embarcadero\\BDS\\19.0\\", "RAD Studio 10.3 Rio for Win32 and Win64", true, false},
-    {24, "Software\\Embarcadero\\BDS\\20.0\\", "RAD Studio 10.4 Sydney for Win32 and Win64", true, false},
-    {25, "Software\\Embarcadero\\BDS\\21.0\\", "RAD Studio 11 Alexandria for Win32 and Win64", true, false},
-    {26, "Software\\Embarcadero\\BDS\\22.0\\", "RAD Studio 12 Athens for Win32 and Win64", true, false},
+    {23, "Software\\Embarcadero\\BDS\\20.0\\", "RAD Studio 10.3 Rio for Win32 and Win64", true, false},
+    {24, "Software\\Embarcadero\\BDS\\21.0\\", "RAD Studio 10.4 Sydney for Win32 and Win64", true, false},
+    {25, "Software\\Embarcadero\\BDS\\22.0\\", "RAD Studio 11 Alexandria for Win32 and Win64", true, false},
+    {26, "Software\\Embarcadero\\BDS\\23.0\\", "RAD Studio 12 Athens for Win32 and Win64", true, false},
+    {27, "Software\\Embarcadero\\BDS\\37.0\\", "RAD Studio 13 Florence for Win32 and Win64", true, false},
 };
 
 class EveryEnvironment : public RegistrySettingsTest, public ::testing::WithParamInterface<RowCase> {};
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEnvironment, ::testing::ValuesIn(kRows)
 
 TEST(MakerRoot, FollowsTheMakerOfEachRelease) {
   for (const auto& c : kRows)
-    EXPECT_EQ(MakerRoot(c.row) + setup::IDECatalogue()[c.row].RegistryKey, "\\" + std::string(c.area)) << c.row;
+    EXPECT_EQ(setup::MakerRoot(c.row) + setup::IDECatalogue()[c.row].RegistryKey, "\\" + std::string(c.area)) << c.row;
 }
 
 // ---------------------------------------------------------------------------
@@ -206,7 +208,7 @@ TEST(PathListHas, ComparesWholeEntries) {
 }
 
 TEST_F(RegistrySettingsTest, The32BitFolderIsAddedBesideThe64BitOneInTheSameList) {
-  const std::string area = "Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string area = "Software\\Embarcadero\\BDS\\23.0\\";
   const std::string lib = "C:\\P\\Lib\\RAD Studio 12 Athens for Win32 and Win64";
   put(area + "C++\\Paths", "SearchPath", lib + "\\x64");
   IDERegistrySettings(context, 26);
@@ -214,7 +216,7 @@ TEST_F(RegistrySettingsTest, The32BitFolderIsAddedBesideThe64BitOneInTheSameList
 }
 
 TEST_F(RegistrySettingsTest, ASecondRunAddsNothingAndKeepsThePackageEntry) {
-  const std::string area = "Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string area = "Software\\Embarcadero\\BDS\\23.0\\";
   prepareArea(area);
   IDERegistrySettings(context, 26);
   const std::string package = "C:\\P\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\MyLibD.bpl";
@@ -252,10 +254,10 @@ TEST_F(RegistrySettingsTest, DestinationWithTrailingBackslashGivesOneSeparator) 
 // What the log records: the added fragment, or the old text to restore.
 
 TEST_F(RegistrySettingsTest, RecordsAddedFragmentsAndOldTextsToRestore) {
-  const std::string area = "Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string area = "Software\\Embarcadero\\BDS\\23.0\\";
   prepareArea(area);
   IDERegistrySettings(context, 26);
-  const std::string key = "\\Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string key = "\\Software\\Embarcadero\\BDS\\23.0\\";
   const std::string lib = "C:\\P\\Lib\\RAD Studio 12 Athens for Win32 and Win64";
   EXPECT_THAT(logEntries(),
               ElementsAreArray({
@@ -286,7 +288,7 @@ TEST_F(RegistrySettingsTest, Delphi2007AsksTheIdeToReadItsOptionsAgain) {
 // The package entries and the palette.
 
 TEST_F(RegistrySettingsTest, WithoutAPackageFileNameNoPackageEntryIsTouched) {
-  const std::string area = "Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string area = "Software\\Embarcadero\\BDS\\23.0\\";
   prepareArea(area);
   const std::string folder = "C:\\P\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\";
   put(area + "Disabled Packages", folder, "x");
@@ -299,7 +301,7 @@ TEST_F(RegistrySettingsTest, WithoutAPackageFileNameNoPackageEntryIsTouched) {
 }
 
 TEST_F(RegistrySettingsTest, AnEmptyKnownPackageEntryIsFilledAndAFilledOneKept) {
-  const std::string area = "Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string area = "Software\\Embarcadero\\BDS\\23.0\\";
   const std::string package = "C:\\P\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\MyLibD.bpl";
   makeKey(area + "C++\\Paths\\Win64");
   put(area + "Known Packages", package, "");
@@ -309,6 +311,88 @@ TEST_F(RegistrySettingsTest, AnEmptyKnownPackageEntryIsFilledAndAFilledOneKept) 
   put(area + "Known Packages", package, "Other Package");
   IDERegistrySettings(context, 26);
   EXPECT_EQ(get(area + "Known Packages", package), "Other Package");
+}
+
+// ---------------------------------------------------------------------------
+// The 64-bit IDE: its own package list, filled only when the product names a
+// 64-bit design-time package and the IDE has the list.
+
+struct Ide64Case {
+  const char* name;
+  int row;
+  bool knownKey;                      // "Known Packages x64" exists
+  bool cppWin64;                      // "C++\Paths\Win64" exists
+  const char* setting;                // DesignTimePackageFileName64
+  std::optional<std::string> before;  // the entry before
+  std::optional<std::string> after;   // the entry after
+  bool recorded;                      // the log holds the entry
+  bool disabledRemoved;               // the "Disabled Packages x64" entry is gone
+};
+
+class Ide64 : public RegistrySettingsTest, public ::testing::WithParamInterface<Ide64Case> {};
+
+TEST_P(Ide64, RegistersThe64BitPackageInTheIdesOwnList) {
+  const Ide64Case& c = GetParam();
+  const std::string area = std::string(c.row == 27 ? "Software\\Embarcadero\\BDS\\37.0\\"
+                                       : c.row == 26 ? "Software\\Embarcadero\\BDS\\23.0\\"
+                                                     : "Software\\Borland\\Delphi\\7.0\\");
+  const std::string ideName = setup::IDECatalogue()[c.row].IDEName;
+  const std::string package = "C:\\P\\Lib\\" + ideName + "\\x64\\MyLibD64.bpl";
+  makeKey(area);
+  if (c.cppWin64) makeKey(area + "C++\\Paths\\Win64");
+  if (c.knownKey) makeKey(area + "Known Packages x64");
+  if (c.before) put(area + "Known Packages x64", package, *c.before);
+  put(area + "Disabled Packages x64", package, "My Lib Package");
+  // The 32-bit lists stay as they are.
+  makeKey(area + "Known Packages");
+  put(area + "Disabled Packages", package, "32-bit");
+  context.Settings.TargetIDEs[c.row].DesignTimePackageFileName64 = c.setting;
+  const auto keysBefore = keys();
+
+  IDERegistrySettings(context, c.row);
+
+  EXPECT_EQ(get(area + "Known Packages x64", package), c.after);
+  EXPECT_EQ(get(area + "Disabled Packages x64", package),
+            c.disabledRemoved ? std::nullopt : std::optional<std::string>("My Lib Package"));
+  EXPECT_EQ(get(area + "Known Packages", package), std::nullopt);
+  EXPECT_EQ(get(area + "Disabled Packages", package), "32-bit");
+  EXPECT_EQ(keys(), keysBefore) << "never a key created";
+  // An empty entry is restored empty, a missing one deleted again.
+  const std::string line =
+      "U | \\" + area + "Known Packages x64 | " + package + (c.before ? "" : " |  | missing");
+  const auto entries = logEntries();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), line), c.recorded ? 1 : 0) << ::testing::PrintToString(entries);
+  for (const auto& entry : entries)
+    if (!c.recorded) EXPECT_EQ(entry.find("x64 |"), std::string::npos) << entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ide64,
+    ::testing::Values(
+        Ide64Case{"Registered", 27, true, true, "MyLibD64.bpl", std::nullopt, "My Lib Package", true, true},
+        Ide64Case{"RegisteredWithoutCppPaths", 27, true, false, "MyLibD64.bpl", std::nullopt, "My Lib Package", true,
+                  true},
+        Ide64Case{"RegisteredIn12Athens", 26, true, true, "MyLibD64.bpl", std::nullopt, "My Lib Package", true, true},
+        Ide64Case{"AnEmptyEntryIsFilled", 27, true, true, "MyLibD64.bpl", "", "My Lib Package", true, true},
+        Ide64Case{"AFilledEntryIsKept", 27, true, true, "MyLibD64.bpl", "Renamed", "Renamed", false, true},
+        Ide64Case{"NoListNoEntry", 27, false, true, "MyLibD64.bpl", std::nullopt, std::nullopt, false, true},
+        Ide64Case{"NoSettingNothingHappens", 27, true, true, "", std::nullopt, std::nullopt, false, false},
+        Ide64Case{"NoSettingAFilledEntryStays", 27, true, true, "", "Other", "Other", false, false},
+        Ide64Case{"AnIdeWithout64BitBuildsIsLeftAlone", 6, true, true, "MyLibD64.bpl", std::nullopt, std::nullopt,
+                  false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistrySettingsTest, TracesThe64BitPackageEntryAfterThe32BitOne) {
+  const std::string area = "Software\\Embarcadero\\BDS\\37.0\\";
+  prepareArea(area);
+  makeKey(area + "Known Packages x64");
+  context.Settings.TargetIDEs[27].DesignTimePackageFileName64 = "MyLibD64.bpl";
+  IDERegistrySettings(context, 27);
+  const std::string lib = "C:\\P\\Lib\\RAD Studio 13 Florence for Win32 and Win64";
+  ASSERT_GE(traces.size(), 2u);
+  EXPECT_EQ(traces[traces.size() - 2], "30.IDERegistrySettings, s = " + lib + "\\MyLibD.bpl\r\ns1 = ");
+  EXPECT_EQ(traces.back(), "31.IDERegistrySettings, s = " + lib + "\\x64\\MyLibD64.bpl\r\ns1 = ");
+  EXPECT_EQ(get(area + "Palette", "Samples"), "TA;TC;") << "the palette edit still follows";
 }
 
 struct PaletteCase {
@@ -323,7 +407,7 @@ class Palette : public RegistrySettingsTest, public ::testing::WithParamInterfac
 
 TEST_P(Palette, RemovesWholeEntriesOnly) {
   const PaletteCase& c = GetParam();
-  const std::string area = "Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string area = "Software\\Embarcadero\\BDS\\23.0\\";
   makeKey(area + "C++\\Paths\\Win64");
   makeKey(area + "Palette");
   if (c.before) put(area + "Palette", "Samples", *c.before);
@@ -349,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistrySettingsTest, PaletteIsLeftAloneUnlessAskedFor) {
-  const std::string area = "Software\\Embarcadero\\BDS\\22.0\\";
+  const std::string area = "Software\\Embarcadero\\BDS\\23.0\\";
   prepareArea(area);
   context.Settings.RemoveFromPalette = false;
   IDERegistrySettings(context, 26);
@@ -365,14 +449,14 @@ std::vector<std::string> pathPair(int n, const std::string& before, const std::s
 }
 
 TEST_F(RegistrySettingsTest, TracesEveryStepOfTheNewestEnvironment) {
-  prepareArea("Software\\Embarcadero\\BDS\\22.0\\");
+  prepareArea("Software\\Embarcadero\\BDS\\23.0\\");
   IDERegistrySettings(context, 26);
   const std::string lib = "C:\\P\\Lib\\RAD Studio 12 Athens for Win32 and Win64";
   std::vector<std::string> expected = {
       ">IDERegistrySettings, TargetIDENo = 26",
-      "1.IDERegistrySettings, BorlandProductStr = Delphi RS12 TargetIDENo = 26\r\nBDS\\22.0\\\r\n"
+      "1.IDERegistrySettings, BorlandProductStr = Delphi RS12 TargetIDENo = 26\r\nBDS\\23.0\\\r\n"
       "Lib\\RAD Studio 12 Athens for Win32 and Win64",
-      "2.IDERegistrySettings, BorlandProductStr = Delphi RS12 TargetIDENo = 26\r\nBDS\\22.0\\\r\n"
+      "2.IDERegistrySettings, BorlandProductStr = Delphi RS12 TargetIDENo = 26\r\nBDS\\23.0\\\r\n"
       "Lib\\RAD Studio 12 Athens for Win32 and Win64",
       "3.IDERegistrySettings, s = $(BDS)\\lib\r\ns1 = " + lib,
       "4.IDERegistrySettings, s = " + lib + ";$(BDS)\\lib\r\ns1 = " + lib + ";",

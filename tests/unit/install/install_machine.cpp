@@ -59,10 +59,19 @@ std::string buildProduct(fakes::FakePlatform& machine, const std::string& name, 
     ini += std::string("[") + lib.section + "]\r\n" + (lib.std ? "StdMULibPack=" : "ComLibPack=") + pack +
            "\r\nRunTimePackageFileName=" + runtime + "\r\nDesignTimePackageFileName=" + prefix + "Dcl" +
            lib.version + ".bpl\r\n";
-    writePackFile(machine, pack,
-                  {file(runtime, "runtime " + pack), file(prefix + "Unit.dcu", "dcu " + pack),
-                   file(prefix + "Form.dfm", "dfm " + pack), file(prefix + "Unit.hpp", "hpp " + pack),
-                   file(prefix + "Unit.lib", "lib " + pack), folder("x64"), file("x64\\" + prefix + "Unit.dcu", "x64")});
+    std::vector<pack::PackItem> items = {
+        file(runtime, "runtime " + pack),          file(prefix + "Unit.dcu", "dcu " + pack),
+        file(prefix + "Form.dfm", "dfm " + pack),  file(prefix + "Unit.hpp", "hpp " + pack),
+        file(prefix + "Unit.lib", "lib " + pack),  folder("x64"),
+        file("x64\\" + prefix + "Unit.dcu", "x64")};
+    // RAD Studio 12 also has the 64-bit IDE: packages of the same names below x64.
+    if (std::string(lib.section) == "D29") {
+      ini += "RunTimePackageFileName64=" + runtime + "\r\nDesignTimePackageFileName64=" + prefix + "Dcl" +
+             lib.version + ".bpl\r\n";
+      items.push_back(file("x64\\" + runtime, "runtime64 " + pack));
+      items.push_back(file("x64\\" + prefix + "Dcl" + lib.version + ".bpl", "design64 " + pack));
+    }
+    writePackFile(machine, pack, items);
   }
   writePackFile(machine, prefix + "Shared.eid",
                 {file("License.txt", "Agreement of " + name + "\r\n"), folder("Demos"),
@@ -97,7 +106,7 @@ void PrepareFourEnvironments(fakes::FakePlatform& machine) {
   put(r, HKLM, "Software\\Borland\\Delphi\\7.0", "RootDir", std::string(kD7Root) + "\\");
   put(r, HKLM, "Software\\Borland\\C++Builder\\6.0", "RootDir", kCB6Root);
   put(r, HKLM, "Software\\Borland\\BDS\\5.0", "RootDir", kD2007Root);
-  put(r, HKLM, "Software\\Embarcadero\\BDS\\22.0", "RootDir", kRS12Root);
+  put(r, HKLM, "Software\\Embarcadero\\BDS\\23.0", "RootDir", kRS12Root);
   put(r, HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "C:\\Program Files");
   r.openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", true);
 
@@ -107,17 +116,22 @@ void PrepareFourEnvironments(fakes::FakePlatform& machine) {
   put(r, HKCU, "Software\\Borland\\BDS\\5.0\\Library", "Search Path", "$(BDS)\\lib");
   put(r, HKCU, "Software\\Borland\\BDS\\5.0\\Globals", "ForceEnvOptionsUpdate", "0");
   put(r, HKCU, "Software\\Borland\\BDS\\5.0\\CppPaths", "IncludePath", "$(BDS)\\include");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Library\\Win32", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Library\\Win64", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\C++\\Paths", "IncludePath", "$(BDSINCLUDE)");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\C++\\Paths\\Win64", "IncludePath", "$(BDSINCLUDE)\\x64");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Known Packages", "$(BDS)\\bin\\dclstd290.bpl", "Standard");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Disabled Packages", "C:\\Old\\old.bpl", "Old");
-  put(r, HKCU, "Software\\Embarcadero\\BDS\\22.0\\Palette", "Standard", "TButton;TEdit;");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Library\\Win32", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Library\\Win64", "Search Path", "$(BDSLIB)\\$(Platform)\\release");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\C++\\Paths", "IncludePath", "$(BDSINCLUDE)");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\C++\\Paths\\Win64", "IncludePath", "$(BDSINCLUDE)\\x64");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Known Packages", "$(BDS)\\bin\\dclstd290.bpl", "Standard");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Disabled Packages", "C:\\Old\\old.bpl", "Old");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Palette", "Standard", "TButton;TEdit;");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Known Packages x64", "$(BDS)\\bin64\\dclstd290.bpl", "Standard");
+  put(r, HKCU, "Software\\Embarcadero\\BDS\\23.0\\Disabled Packages x64", "C:\\Old\\old64.bpl", "Old");
   put(r, HKCR, ".txt", "", "txtfile");
 
   f.addFolder("C:\\WINDOWS\\system32");
   f.addFile("C:\\WINDOWS\\system32\\kernel32.dll", "MZ");
+  // A 64-bit Windows as the 32-bit setup sees it: the native folder apart.
+  f.addFolder("C:\\WINDOWS\\Sysnative");
+  f.addFile("C:\\WINDOWS\\Sysnative\\kernel32.dll", "MZ 64");
   for (const auto& [root, help] : std::vector<std::pair<std::string, std::string>>{{kD7Root, "d7"},
                                                                                   {kCB6Root, "bcb6"}}) {
     for (const char* ext : {".ohi", ".ohc", ".ohl", ".cnt"})
@@ -196,6 +210,7 @@ bool IsDocumentedLeftover(const std::string& line) {
       for (const char* ext : {".ohi", ".ohc", ".ohl", ".cnt", ".gid"})
         if (endsWithNoCase(path, ext)) return true;
   if (entry.find("\\Disabled Packages\\[") != std::string::npos) return true;
+  if (entry.find("\\Disabled Packages x64\\[") != std::string::npos) return true;
   if (entry.find("\\Palette\\[") != std::string::npos) return true;
   return line == "+ HKCU\\SOFTWARE\\Halvex";
 }

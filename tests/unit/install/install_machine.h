@@ -1,6 +1,7 @@
-// A fake developer machine with four environments (Delphi 7, C++ Builder 6,
-// Delphi 2007, RAD Studio 12) and setup folders built with our own pack
-// writer, plus the steps the wizard takes, without its windows.
+// A fake 64-bit developer machine with four environments (Delphi 7, C++
+// Builder 6, Delphi 2007, RAD Studio 12 with its 64-bit IDE) and setup
+// folders built with our own pack writer, plus the steps the wizard takes,
+// without its windows.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +21,7 @@ inline constexpr const char* kSetupFolder = "C:\\Setup\\";
 inline constexpr const char* kD7Root = "C:\\Borland\\Delphi7";
 inline constexpr const char* kCB6Root = "C:\\Borland\\CBuilder6";
 inline constexpr const char* kD2007Root = "C:\\CodeGear\\RAD Studio\\5.0";
-inline constexpr const char* kRS12Root = "C:\\Embarcadero\\Studio\\22.0";
+inline constexpr const char* kRS12Root = "C:\\Embarcadero\\Studio\\23.0";
 
 // Rows of the four environments in the catalogue.
 inline constexpr int kRowCB6 = 2, kRowD7 = 6, kRowD2007 = 9, kRowRS12 = 26;

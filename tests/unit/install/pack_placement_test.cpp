@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "fakes.h"
+#include "install/fatal_error.h"
 #include "install/install_context.h"
 #include "platform/error.h"
 #include "setup/ide_catalogue.h"
@@ -14,27 +16,37 @@
 namespace hx::install::testing {
 namespace {
 
-class Placement : public ::testing::Test {
- protected:
-  Placement() : context{machine.platform, state, {}, "C:\\Setup\\", {}, {}, {}} {
+// A machine of its own for each case of a table: the catalogue filled, the
+// destination C:\P with its log open, the system folder.
+struct RowMachine {
+  // `createdFolder`: setup made C:\P (the log records it).
+  RowMachine(const std::string& dest, bool createdFolder) {
     state.SetupSettings.resize(1);
     setup::FillCatalogue(state.SetupSettings[0].TargetIDEs);
-    state.DestDir = "C:\\P";
-    machine.files.addFolder("C:\\P");
-    machine.files.addFolder("C:\\WINDOWS\\system32");
+    state.DestDir = dest;
+    fake.files.addFolder("C:\\WINDOWS\\system32");
+    fake.files.addFolder("C:\\P");
     state.UninstallLog =
-        std::make_unique<uninstlog::THXMakeUninstallLog>(machine.platform, "C:\\P", "Product", "1.0", false);
+        std::make_unique<uninstlog::THXMakeUninstallLog>(fake.platform, "C:\\P", "Product", "1.0", createdFolder);
     context.Settings = state.SetupSettings[0];
     context.Settings.LibFolder = "Lib";
   }
+  fakes::FakePlatform fake;
+  setup::SetupState state;
+  InstallContext context{fake.platform, state, {}, "C:\\Setup\\", {}, {}, {}};
+};
+
+class Placement : public ::testing::Test {
+ protected:
   std::string logText() {
     state.UninstallLog.reset();
     return machine.files.contents("C:\\P\\uninstall.log");
   }
 
-  fakes::FakePlatform machine;
-  setup::SetupState state;
-  InstallContext context;
+  RowMachine own{"C:\\P", false};
+  fakes::FakePlatform& machine = own.fake;
+  setup::SetupState& state = own.state;
+  InstallContext& context = own.context;
 };
 
 TEST_F(Placement, LibraryFilesOfEveryRow) {
@@ -43,17 +55,8 @@ TEST_F(Placement, LibraryFilesOfEveryRow) {
   for (int row = 0; row < setup::kIDECount; ++row) {
     for (const bool withRoot : {true, false}) {
       SCOPED_TRACE("row " + std::to_string(row) + (withRoot ? " with RootDir" : " without RootDir"));
-      fakes::FakePlatform m;
-      setup::SetupState s;
-      s.SetupSettings.resize(1);
-      setup::FillCatalogue(s.SetupSettings[0].TargetIDEs);
-      s.DestDir = "C:\\P\\";
-      m.files.addFolder("C:\\WINDOWS\\system32");
-      m.files.addFolder("C:\\P");
-      s.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(m.platform, "C:\\P", "Product", "1.0", true);
-      InstallContext c{m.platform, s, {}, "C:\\Setup\\", {}, {}, {}};
-      c.Settings = s.SetupSettings[0];
-      c.Settings.LibFolder = "Lib";
+      RowMachine machine("C:\\P\\", true);
+      auto& [m, s, c] = machine;
       c.Settings.CopyHppFiles = true;
       c.Settings.TargetIDEs[row].RunTimePackageFileName = "Rt.bpl";
       const std::string lib = "C:\\P\\Lib\\" + s.SetupSettings[0].TargetIDEs[row].IDEName + "\\";
@@ -106,6 +109,60 @@ TEST_F(Placement, AnOverwrittenFileIsRecordedAsCreated) {
   CopyLibraryFiles(context, 6);
   EXPECT_EQ(machine.files.contents("C:\\WINDOWS\\system32\\Rt.bpl"), "new");
   EXPECT_NE(logText().find("F\tC:\\WINDOWS\\system32\\Rt.bpl\r\n"), std::string::npos);
+}
+
+// The 64-bit runtime package: from the library folder's x64 folder into the
+// 64-bit system folder, which a 32-bit program reaches through Sysnative.
+TEST_F(Placement, The64BitRuntimePackageGoesIntoThe64BitSystemFolder) {
+  struct Case {
+    const char* what;
+    const char* setting;                     // RunTimePackageFileName64
+    bool inPack;                             // the library pack brought it
+    std::optional<std::string> nativeFolder;  // nullopt: a 32-bit Windows
+    const char* fault;                       // a failing call, or ""
+    bool copied;
+    const char* error;  // the fatal error, or ""
+  };
+  const Case cases[] = {
+      {"64-bit Windows", "Rt64.bpl", true, "C:\\WINDOWS\\Sysnative\\", "", true, ""},
+      {"32-bit Windows: skipped", "Rt64.bpl", true, std::nullopt, "", false, ""},
+      {"not in the pack: nothing", "Rt64.bpl", false, "C:\\WINDOWS\\Sysnative\\", "", false, ""},
+      {"no setting: nothing", "", true, "C:\\WINDOWS\\Sysnative\\", "", false, ""},
+      {"the copy fails", "Rt64.bpl", true, "C:\\WINDOWS\\Sysnative\\", "copyFile", false,
+       "Cannot copy file Rt64.bpl. Setup aborted."},
+      {"the system cannot tell its folder", "Rt64.bpl", true, "C:\\WINDOWS\\Sysnative\\", "nativeSystemFolder",
+       false, "Cannot copy file Rt64.bpl. Setup aborted."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RowMachine machine("C:\\P", false);
+    auto& [m, s, ctx] = machine;
+    m.files.addFolder("C:\\WINDOWS\\Sysnative");
+    m.system.nativeSystemDir = c.nativeFolder;
+    ctx.Settings.TargetIDEs[27].RunTimePackageFileName = "Rt.bpl";
+    ctx.Settings.TargetIDEs[27].RunTimePackageFileName64 = c.setting;
+    const std::string lib = "C:\\P\\Lib\\RAD Studio 13 Florence for Win32 and Win64\\";
+    m.files.addFile(lib + "Rt.bpl", "32-bit");
+    if (c.inPack) m.files.addFile(lib + "x64\\Rt64.bpl", "64-bit");
+    if (std::string(c.fault) == "nativeSystemFolder")
+      m.system.faults.failAlways(c.fault);
+    else if (*c.fault)
+      m.files.faults.failAlways(c.fault, "Sysnative");
+    std::string error;
+    try {
+      CopyLibraryFiles(ctx, 27);
+    } catch (const FatalError& e) {
+      error = e.message();
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(m.files.contents("C:\\WINDOWS\\system32\\Rt.bpl"), "32-bit");
+    EXPECT_EQ(m.files.fileExists("C:\\WINDOWS\\Sysnative\\Rt64.bpl"), c.copied);
+    if (c.copied) EXPECT_EQ(m.files.contents("C:\\WINDOWS\\Sysnative\\Rt64.bpl"), "64-bit");
+    EXPECT_FALSE(m.files.fileExists("C:\\WINDOWS\\system32\\Rt64.bpl"));
+    s.UninstallLog.reset();
+    const std::string log = m.files.contents("C:\\P\\uninstall.log");
+    EXPECT_EQ(log.find("F\tC:\\WINDOWS\\Sysnative\\Rt64.bpl\r\n") != std::string::npos, c.copied) << log;
+  }
 }
 
 TEST_F(Placement, CopiesByMaskPassOverFailuresAndNeverCreateTheTarget) {

@@ -29,27 +29,46 @@ TEST(RoundTrip, InstallThenUninstallGivesTheMachineBack) {
     ASSERT_FALSE(setup.progress.EndRequested());
     const auto installed = MachineState(machine);
     EXPECT_GT(Difference(before, installed).size(), 50u);
+    // RAD Studio 12's 64-bit IDE: its package list and the 64-bit system folder.
+    const std::string prefix = set ? "C" : "G";
+    const std::string lib = std::string(kDest) + (set ? "\\Charts" : "") +
+                            "\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\x64\\";
+    EXPECT_EQ(machine.registry.readString(platform::RootKey::CurrentUser,
+                                          "Software\\Embarcadero\\BDS\\23.0\\Known Packages x64",
+                                          lib + prefix + "Dcl290.bpl"),
+              (set ? "Halvex Charts" : "Halvex Grid") + std::string(" Package"));
+    EXPECT_EQ(machine.files.contents("C:\\WINDOWS\\Sysnative\\" + prefix + "Rt290.bpl"),
+              "runtime64 " + prefix + "D29.eid");
+    EXPECT_EQ(machine.files.contents("C:\\WINDOWS\\system32\\" + prefix + "Rt290.bpl"), "runtime " + prefix + "D29.eid");
     setup.state.UninstallLog.reset();
     Uninstall(machine, std::string(kDest) + "\\uninstall.log");
     EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)), std::vector<std::string>{});
   }
 }
 
-// One operation of one fake; every operation of both fakes is swept.
+enum class Fake { Files, Registry, System };
+
+// One operation of one fake; every operation of every fake is swept.
 struct SweptOperation {
-  bool registry;
+  Fake fake;
   std::string op;
 };
 
-void PrintTo(const SweptOperation& swept, std::ostream* out) {
-  *out << (swept.registry ? "registry " : "file system ") << swept.op;
+const char* FakeName(Fake fake) {
+  return fake == Fake::Files ? "files" : fake == Fake::Registry ? "registry" : "system";
+}
+
+void PrintTo(const SweptOperation& swept, std::ostream* out) { *out << FakeName(swept.fake) << " " << swept.op; }
+
+fakes::Faults& FaultsOf(fakes::FakePlatform& machine, Fake fake) {
+  return fake == Fake::Files ? machine.files.faults : fake == Fake::Registry ? machine.registry.faults : machine.system.faults;
 }
 
 std::vector<SweptOperation> EveryOperation() {
   fakes::FakePlatform machine;
   std::vector<SweptOperation> all;
-  for (const auto& op : machine.files.faults.operations()) all.push_back({false, op});
-  for (const auto& op : machine.registry.faults.operations()) all.push_back({true, op});
+  for (const Fake fake : {Fake::Files, Fake::Registry, Fake::System})
+    for (const auto& op : FaultsOf(machine, fake).operations()) all.push_back({fake, op});
   return all;
 }
 
@@ -65,10 +84,8 @@ class EveryPlatformCallFailingInTurn : public ::testing::TestWithParam<SweptOper
 // documented way (a fatal message or a silent skip) and the undo of the log
 // it left must give the machine back.
 TEST_P(EveryPlatformCallFailingInTurn, EndsAsDocumentedAndTheUndoGivesTheMachineBack) {
-  const auto& [registry, op] = GetParam();
-  const auto faultsOf = [&](fakes::FakePlatform& m) -> fakes::Faults& {
-    return registry ? m.registry.faults : m.files.faults;
-  };
+  const auto& [fake, op] = GetParam();
+  const auto faultsOf = [fake = fake](fakes::FakePlatform& m) -> fakes::Faults& { return FaultsOf(m, fake); };
   int calls = 0;
   {
     fakes::FakePlatform machine;
@@ -127,7 +144,7 @@ TEST_P(EveryPlatformCallFailingInTurn, EndsAsDocumentedAndTheUndoGivesTheMachine
 
 INSTANTIATE_TEST_SUITE_P(RoundTrip, EveryPlatformCallFailingInTurn, ::testing::ValuesIn(EveryOperation()),
                          [](const ::testing::TestParamInfo<SweptOperation>& info) {
-                           return std::string(info.param.registry ? "registry_" : "files_") + info.param.op;
+                           return std::string(FakeName(info.param.fake)) + "_" + info.param.op;
                          });
 
 }  // namespace

@@ -52,15 +52,37 @@ TEST(BuildEnvironmentList, OffersRowsWithPacksAndChecksTheDetectedOnes) {
   EXPECT_TRUE(clbEnvironmentClickCheck(list));
 }
 
-TEST(BuildEnvironmentList, SharedKeysCheckEveryRowThatUsesThem) {
-  fakes::FakeRegistry registry;
-  registry.openKey(RootKey::CurrentUser, "Software\\Borland\\BDS\\4.0", true);
-  registry.openKey(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\19.0", true);
-  auto state = stateWithPacks({8, 9, 22, 23, 24});
-  const auto list = BuildEnvironmentList(registry, state);
-  std::vector<bool> checks;
-  for (const auto& item : list.items) checks.push_back(item.checked);
-  EXPECT_EQ(checks, (std::vector<bool>{true, true, true, true, false}));
+// Each release is found through its own key; only the 2007 release still
+// counts as installed through the 2006 one.
+TEST(BuildEnvironmentList, EachReleaseIsCheckedThroughItsOwnKey) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> userKeys;  // below HKEY_CURRENT_USER
+    std::vector<int> checked;           // rows 8, 9 and 22 to 27 have packs
+  };
+  const Case cases[] = {
+      {"only 10.2 Tokyo", {"Software\\Embarcadero\\BDS\\19.0"}, {22}},
+      {"only 10.3 Rio", {"Software\\Embarcadero\\BDS\\20.0"}, {23}},
+      {"only 10.4 Sydney", {"Software\\Embarcadero\\BDS\\21.0"}, {24}},
+      {"11 Alexandria and 12 Athens",
+       {"Software\\Embarcadero\\BDS\\22.0", "Software\\Embarcadero\\BDS\\23.0"},
+       {25, 26}},
+      {"only 12 Athens", {"Software\\Embarcadero\\BDS\\23.0"}, {26}},
+      {"only 13 Florence", {"Software\\Embarcadero\\BDS\\37.0"}, {27}},
+      {"2006, which 2007 shares", {"Software\\Borland\\BDS\\4.0"}, {8, 9}},
+  };
+  for (const auto& c : cases) {
+    fakes::FakeRegistry registry;
+    for (const auto& key : c.userKeys) registry.openKey(RootKey::CurrentUser, key, true);
+    auto state = stateWithPacks({8, 9, 22, 23, 24, 25, 26, 27});
+    const auto list = BuildEnvironmentList(registry, state);
+    std::vector<int> checked;
+    for (const auto& item : list.items)
+      if (item.checked) checked.push_back(item.row);
+    EXPECT_EQ(checked, c.checked) << c.what;
+    ASSERT_EQ(list.items.size(), 8u);
+    EXPECT_EQ(list.items.back().text, "RAD Studio 13 Florence for Win32 and Win64") << "in catalogue order, last";
+  }
 }
 
 TEST(BuildEnvironmentList, NothingDetectedWarnsOnce) {

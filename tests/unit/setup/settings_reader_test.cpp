@@ -34,7 +34,9 @@ const char* kFullIni =
     "ComLibPack=D7.eid\r\nStdMULibPack=D7mu.eid\r\nRunTimePackageFileName=MyLib70.bpl\r\n"
     "DesignTimePackageFileName=dclMyLib70.bpl\r\n"
     "[d29]\r\n"
-    "ComLibPack=D29.eid\r\n";
+    "ComLibPack=D29.eid\r\n"
+    "[D37]\r\n"
+    "ComLibPack=D37.eid\r\nRunTimePackageFileName64=MyLib370.bpl\r\nDesignTimePackageFileName64=dclMyLib370.bpl\r\n";
 
 TEST(ReadSetupIni, FillsEveryFieldFromItsKey) {
   fakes::FakeFileSystem files;
@@ -80,6 +82,14 @@ TEST(ReadSetupIni, FillsEveryFieldFromItsKey) {
   EXPECT_FALSE(d7.HasComLibPack);
   EXPECT_EQ(s.TargetIDEs[26].ComLibPack, "D29.eid") << "section names ignore letter case";
   EXPECT_EQ(s.TargetIDEs[5].ComLibPack, "");
+  EXPECT_EQ(d7.RunTimePackageFileName64, "");
+  EXPECT_EQ(d7.DesignTimePackageFileName64, "");
+  // The 64-bit IDE's packages stand on their own: no 32-bit ones needed.
+  const auto& d37 = s.TargetIDEs[27];
+  EXPECT_EQ((std::vector<std::string>{d37.IDEName, d37.ComLibPack, d37.RunTimePackageFileName,
+                                      d37.RunTimePackageFileName64, d37.DesignTimePackageFileName64}),
+            (std::vector<std::string>{"RAD Studio 13 Florence for Win32 and Win64", "D37.eid", "", "MyLib370.bpl",
+                                      "dclMyLib370.bpl"}));
 }
 
 TEST(ReadSetupIni, FinalMessageTurnsEachBackslashNIntoALineBreak) {

@@ -61,7 +61,7 @@ TEST(CheckSetupFolder, ReportsDetectedEnvironmentsWithTheirRootDir) {
   reg.openKey(RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0", true);
   reg.openKey(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", true);
   reg.writeString(RootKey::LocalMachine, "Software\\Borland\\Delphi\\7.0", "RootDir", "C:\\Program Files\\Borland\\Delphi7\\");
-  reg.openKey(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\22.0", true);
+  reg.openKey(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\23.0", true);
   EXPECT_EQ(check.run(true), 0);
   EXPECT_NE(check.out.str().find("environment Delphi 5: not detected\n"
                                  "environment Delphi 7: detected, RootDir C:\\Program Files\\Borland\\Delphi7\n"
@@ -69,6 +69,33 @@ TEST(CheckSetupFolder, ReportsDetectedEnvironmentsWithTheirRootDir) {
                                  "ok\n"),
             std::string::npos)
       << check.out.str();
+}
+
+// The packages the settings name, looked for in the library pack setup would
+// unpack: the 64-bit ones in its x64 folder.
+TEST(CheckSetupFolder, WarnsAboutANamedPackageTheLibraryPackLacks) {
+  Check check(
+      "[Main]\r\nProductName=MyLib\r\nProductVersion=2.0\r\nSharedPack=Shared.eid\r\nSourcePack=Source.eid\r\n"
+      "LogoFile=Halvex.bmp\r\n"
+      "[D5]\r\nComLibPack=D5.eid\r\nDesignTimePackageFileName=dclMyLib50.bpl\r\n"
+      "[D29]\r\nComLibPack=D29.eid\r\nRunTimePackageFileName=MyLib290.bpl\r\nRunTimePackageFileName64=MyLib290.bpl\r\n"
+      "DesignTimePackageFileName64=dclMyLib290.bpl\r\n");
+  pack::PackWriterOptions options;
+  options.seed = 3;
+  options.threads = 1;
+  pack::writePack(check.fake.files, "C:\\Setup\\D29.eid",
+                  {{"MyLib290.bpl", "", false, "", "32"}, {"x64", "", true, "", std::nullopt},
+                   {"dclMyLib290.bpl", "", false, "", "design at the top"},
+                   {"MyLib290.bpl", "x64\\", false, "", "64"}},
+                  options);
+  EXPECT_EQ(check.run(false), 0) << check.err.str();
+  const std::string out = check.out.str();
+  EXPECT_NE(out.find("warning: the library pack D5.eid cannot be read: "), std::string::npos) << out;
+  EXPECT_NE(out.find("warning: [D29] DesignTimePackageFileName64 of setup.ini names the package dclMyLib290.bpl, "
+                     "but D29.eid holds no x64\\dclMyLib290.bpl\nok\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("RunTimePackageFileName"), std::string::npos) << "both runtime packages are there";
 }
 
 TEST(CheckSetupFolder, WarnsWhenNothingIsDetected) {

@@ -49,6 +49,8 @@ struct Build {
     request.packOptions.threads = 1;
   }
   int run() { return BuildSetupFolder(fake.platform, request, out, err); }
+  // More keys in the [D7] section, the last of setup.ini.
+  void addToD7(const std::string& lines) { fake.files.writeAll("C:\\Product\\setup.ini", kSetupIni + lines); }
   void removeTree(const std::string& folder) {
     auto paths = fake.files.allPaths();
     std::sort(paths.rbegin(), paths.rend());  // contents before their folder
@@ -142,6 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "[D7] DesignTimePackageFileName of setup.ini names the package dclMyLib7.bpl, but packs\\D7.eid "
                    "has no dclMyLib7.bpl at its top."},
+        FaultyTree{"Package64AtTheTopInsteadOfInX64",
+                   [](Build& b) { b.addToD7("DesignTimePackageFileName64=dclMyLib70.bpl\r\n"); },
+                   "[D7] DesignTimePackageFileName64 of setup.ini names the package dclMyLib70.bpl, but packs\\D7.eid "
+                   "has no dclMyLib70.bpl in its x64 folder."},
+        FaultyTree{"RuntimePackage64Missing",
+                   [](Build& b) {
+                     b.fake.files.addFile("C:\\Product\\packs\\D7.eid\\x64\\dclMyLib70.bpl", "dcl64");
+                     b.addToD7("DesignTimePackageFileName64=dclMyLib70.bpl\r\nRunTimePackageFileName64=MyLib70.bpl\r\n");
+                   },
+                   "[D7] RunTimePackageFileName64 of setup.ini names the package MyLib70.bpl, but packs\\D7.eid "
+                   "has no MyLib70.bpl in its x64 folder."},
+        FaultyTree{"Package64NameWithAFolder",
+                   [](Build& b) { b.addToD7("RunTimePackageFileName64=x64\\MyLib70.bpl\r\n"); },
+                   "[D7] RunTimePackageFileName64 of setup.ini names the package \"x64\\MyLib70.bpl\": that is not a "
+                   "plain file name, and setup looks for it beside itself."},
         FaultyTree{"PackNameWithAFolder",
                    [](Build& b) {
                      b.fake.files.writeAll("C:\\Product\\setup.ini", ini("ComLibPack=D7.eid", "ComLibPack=lib\\D7.eid"));

@@ -1,0 +1,2 @@
+Stand-in for HxControls370.bpl (the 64-bit runtime package). The sample ships no compiled code:
+build the packages in the IDE to get the real file.
