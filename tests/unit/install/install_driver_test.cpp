@@ -115,6 +115,11 @@ class CancellingView : public ConsoleView {
       progress->CancelBtnClick();
     }
   }
+  // Runs the installation with Cancel pressed from this view.
+  void run(TFormProgress& engine) {
+    progress = &engine;
+    engine.RunInstallation();
+  }
   int at = 25;
   TFormProgress* progress = nullptr;
   bool pressed = false;
@@ -149,8 +154,7 @@ TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns
     CancellingView view;
     view.at = c.after;
     TFormProgress progress(setup.context, view);
-    view.progress = &progress;
-    progress.RunInstallation();
+    view.run(progress);
 
     EXPECT_TRUE(view.pressed);
     EXPECT_TRUE(progress.EndRequested());
@@ -188,8 +192,7 @@ TEST(RunInstallation, CancelDeclinedGoesOnAndTheWindowClosesAtTheEnd) {
   machine.boxes.answers = {Answer::No};
   CancellingView view;
   TFormProgress progress(setup.context, view);
-  view.progress = &progress;
-  progress.RunInstallation();
+  view.run(progress);
   EXPECT_TRUE(view.pressed);
   EXPECT_FALSE(progress.EndRequested());
   EXPECT_EQ(progress.InstallStatus, 1);
