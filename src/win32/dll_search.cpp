@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "windows_api.h"
+#include "util/cancelled.h"
+#include "win32_message_boxes.h"
 
 namespace hx::win32 {
 
@@ -24,8 +25,11 @@ int RunProgram(const std::function<int()>& program) {
   RestrictDllSearchToSystemFolder();
   try {
     return program();
+  } catch (const Cancelled&) {
+    // The user chose to stop: the program ends as after any Cancel.
+    return 0;
   } catch (const std::exception& e) {
-    MessageBoxA(nullptr, e.what(), "Error", MB_OK | MB_ICONERROR);
+    ShowError(nullptr, e.what());
   }
   return 1;
 }

@@ -16,7 +16,7 @@ bool RestrictDllSearchToSystemFolder();
 
 // The body of a program's WinMain: restricts the DLL search before anything
 // else of the program runs, then runs `program`; a failure that escapes it
-// is shown in an error box and ends the program with 1.
+// is shown in an error box and ends the program with 1, a Cancel with 0.
 int RunProgram(const std::function<int()>& program);
 
 }  // namespace hx::win32

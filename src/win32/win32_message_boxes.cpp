@@ -1,7 +1,5 @@
 #include "win32_message_boxes.h"
 
-#include "windows_api.h"
-
 namespace hx::win32 {
 namespace {
 
@@ -20,17 +18,36 @@ LRESULT CALLBACK relabelOk(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(yesCancelHook, code, wParam, lParam);
 }
 
+std::string programName() {
+  char path[MAX_PATH + 1] = "";
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string name(path, length);
+  if (const auto slash = name.find_last_of("\\/"); slash != std::string::npos) name.erase(0, slash + 1);
+  if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+// The application's title is one per program, as the system defines it.
+std::string& applicationTitle() {
+  static std::string title = programName();
+  return title;
+}
+
 }  // namespace
 
-platform::Answer Win32MessageBoxes::show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
+void SetApplicationTitle(const std::string& title) { applicationTitle() = title; }
+
+std::string ApplicationTitle() { return applicationTitle(); }
+
+platform::Answer ShowBox(HWND owner, platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
   UINT flags = MB_TASKMODAL;
-  const char* caption = "Information";
+  std::string caption = "Information";
   switch (kind) {
     case platform::BoxKind::Error: flags |= MB_ICONERROR; caption = "Error"; break;
     case platform::BoxKind::Warning: flags |= MB_ICONWARNING; caption = "Warning"; break;
     case platform::BoxKind::Information: flags |= MB_ICONINFORMATION; break;
     case platform::BoxKind::Confirmation: flags |= MB_ICONQUESTION; caption = "Confirm"; break;
-    case platform::BoxKind::Plain: break;
+    case platform::BoxKind::Plain: caption = ApplicationTitle(); break;
   }
   switch (buttons) {
     case platform::Buttons::Ok: flags |= MB_OK; break;
@@ -42,7 +59,7 @@ platform::Answer Win32MessageBoxes::show(platform::BoxKind kind, const std::stri
       yesCancelHook = SetWindowsHookExA(WH_CBT, relabelOk, nullptr, GetCurrentThreadId());
       break;
   }
-  const int pressed = MessageBoxA(GetActiveWindow(), text.c_str(), caption, flags);
+  const int pressed = MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
   if (yesCancelHook) {
     UnhookWindowsHookEx(yesCancelHook);
     yesCancelHook = nullptr;
@@ -54,6 +71,14 @@ platform::Answer Win32MessageBoxes::show(platform::BoxKind kind, const std::stri
     case IDOK: return buttons == platform::Buttons::YesCancel ? platform::Answer::Yes : platform::Answer::Ok;
     default: return platform::Answer::Ok;
   }
+}
+
+void ShowError(HWND owner, const std::string& text) {
+  ShowBox(owner, platform::BoxKind::Error, text, platform::Buttons::Ok);
+}
+
+platform::Answer Win32MessageBoxes::show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
+  return ShowBox(GetActiveWindow(), kind, text, buttons);
 }
 
 }  // namespace hx::win32

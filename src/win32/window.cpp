@@ -4,6 +4,9 @@
 #include <exception>
 
 #include "gdi_objects.h"
+#include "util/cancelled.h"
+#include "util/fatal_error.h"
+#include "win32_message_boxes.h"
 
 namespace hx::win32 {
 
@@ -29,10 +32,15 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       self->hwnd_ = nullptr;
     }
     return result;
+  } catch (const Cancelled&) {
+    // The Cancel has stopped the work it was meant to stop; nothing to show.
+  } catch (const FatalError& e) {
+    ShowError(hwnd, e.what());
+    PostQuitMessage(1);
   } catch (const std::exception& e) {
-    MessageBoxA(hwnd, e.what(), "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ShowError(hwnd, e.what());
   } catch (...) {
-    MessageBoxA(hwnd, "Unexpected error", "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ShowError(hwnd, "Unexpected error");
   }
   return 0;
 }

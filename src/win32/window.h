@@ -1,6 +1,7 @@
 // A thin layer over Win32 windows: a window object receives its messages
 // through a virtual handler, and no exception ever leaves the window
-// procedure (it is shown in an error box there).
+// procedure: a failure is shown in an error box there (a FatalError then
+// ends the program), a Cancel is let go.
 #pragma once
 
 #include <string>

@@ -41,6 +41,11 @@ bool hasButton(HWND parent, const std::string& caption);
 // Starts the uninstaller by its command line, confirms, waits for the run, presses Finish.
 void runUninstaller(const std::string& uninstallString);
 
+// The captions of the process's windows that have a task bar button: the
+// visible top-level windows that no other window owns (or that ask for a
+// button) and that are no tool windows.
+std::vector<std::string> taskBarCaptions(DWORD processId);
+
 // The colours of the top and bottom rows of the window's client area, at its
 // right edge.
 std::vector<COLORREF> clientRowColours(HWND window);

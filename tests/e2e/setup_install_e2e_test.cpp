@@ -35,6 +35,11 @@ TEST_F(SetupProgram, FullInstallationThenUninstallGivesTheMachineBack) {
   EXPECT_EQ(wizardClientSize(w), (std::pair<int, int>{542, 398}));
   EXPECT_TRUE(GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(windowText(FindWindowA("TfrmBack", nullptr)), title);
+  // The windows keep their captions; setup's one task bar button bears the
+  // application's title.
+  std::vector<std::string> buttons;
+  waitUntil([&] { return (buttons = taskBarCaptions(setup.id())).size() == 1; }, 10000);
+  EXPECT_EQ(buttons, std::vector<std::string>{"Halvex Software Setup"});
 
   ASSERT_TRUE(pressButton(w, "&Next >"));
   ASSERT_TRUE(waitForCaption(w, "Software license agreement"));

@@ -17,10 +17,10 @@ TfrmBack::TfrmBack() {
   BackGradient_.SetGradientStyle(wizard::TGradientStyle::gsVertical);
 }
 
-void TfrmBack::Create(std::function<void()> showWizard) {
+void TfrmBack::Create(std::function<void()> showWizard, HWND application) {
   showWizard_ = std::move(showWizard);
-  create("TfrmBack", "frmBack", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-         WS_EX_APPWINDOW);
+  // Owned, it has no task bar button of its own: the application's is setup's.
+  create("TfrmBack", "frmBack", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, application, 0);
   SetTimer(handle(), kTimer1, 100, nullptr);
 }
 

@@ -15,9 +15,9 @@ namespace hx::apps {
 class TfrmBack : public win32::Window, public wizard::BackgroundView {
  public:
   TfrmBack();
-  // Created hidden; `showWizard` runs once from the timer and returns when
-  // the wizard has closed.
-  void Create(std::function<void()> showWizard);
+  // Created hidden, owned by the application window; `showWizard` runs once
+  // from the timer and returns when the wizard has closed.
+  void Create(std::function<void()> showWizard, HWND application);
   void Show();
 
   // BackgroundView

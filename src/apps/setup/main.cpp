@@ -1,10 +1,12 @@
 // setup.exe: installs the product of the folder it runs from.
 #include <memory>
 
+#include "application_window.h"
 #include "background_window.h"
 #include "dll_search.h"
 #include "progress_window.h"
 #include "setup/startup.h"
+#include "win32_message_boxes.h"
 #include "win32_platform.h"
 #include "wizard_window.h"
 
@@ -19,21 +21,32 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     hx::install::InstallContext context{p.platform, state, [&](const std::string& line) { trace.WriteTrace(line); },
                                         hx::setup::SetupFolder(programFile), {}, {}};
 
+    // Destroyed last: it owns the other windows.
+    std::unique_ptr<hx::apps::ApplicationWindow> application;
     std::unique_ptr<hx::apps::TfrmBack> frmBack;
     std::unique_ptr<hx::apps::TFormProgressWindow> formProgress;
     std::unique_ptr<hx::apps::TWizardFormWindow> wizardForm;
     hx::setup::SetupWindows windows;
+    windows.initialiseApplication = [&](const std::string& title) {
+      hx::win32::SetApplicationTitle(title);
+      application = std::make_unique<hx::apps::ApplicationWindow>(title);
+    };
     windows.createWindows = [&] {
       frmBack = std::make_unique<hx::apps::TfrmBack>();
       formProgress = std::make_unique<hx::apps::TFormProgressWindow>(context);
       wizardForm = std::make_unique<hx::apps::TWizardFormWindow>(context, formProgress->Logic(), *frmBack);
-      frmBack->Create([&] {
-        wizardForm->ShowModal(frmBack->handle());
-        PostQuitMessage(0);
-      });
+      frmBack->Create(
+          [&] {
+            wizardForm->ShowModal(frmBack->handle());
+            PostQuitMessage(0);
+          },
+          application->handle());
       const bool created = wizardForm->Create(frmBack->handle());
       formProgress->Create(wizardForm->handle());
-      if (created) frmBack->Show();
+      if (created) {
+        application->ShowButton();
+        frmBack->Show();
+      }
     };
     windows.runMessageLoop = [] { hx::win32::runMessageLoop(); };
     return hx::setup::RunSetup(p.platform, trace, windows);

@@ -2,6 +2,7 @@
 
 #include "install/project_files.h"
 #include "platform/error.h"
+#include "util/fatal_error.h"
 #include "uninstlog/uMakeUninstallLog.h"
 #include "util/text.h"
 
@@ -37,7 +38,7 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
     } catch (const uninstlog::ELogWriteError&) {
       throw;
     } catch (const std::exception&) {
-      throw Error("File " + source + " not found. Setup aborted.");
+      throw FatalError("File " + source + " not found. Setup aborted.");
     }
   }
   const std::string index = ide.RootDir + "\\Help\\" + ide.HelpName;

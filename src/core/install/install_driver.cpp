@@ -1,22 +1,16 @@
 #include "install/install_driver.h"
 
 #include "install/accept_destination.h"
-#include "install/fatal_error.h"
 #include "install/help_registration.h"
 #include "install/ide_registry_settings.h"
 #include "install/pack_placement.h"
 #include "install/project_files.h"
-#include "pack/unpack_archive.h"
+#include "util/cancelled.h"
+#include "util/fatal_error.h"
 #include "util/text.h"
 
 namespace hx::install {
 namespace {
-
-// Raised between steps once the user has confirmed Cancel.
-class StepsCancelled : public hx::Error {
- public:
-  StepsCancelled() : hx::Error("Installation cancelled") {}
-};
 
 bool productChecked(const InstallContext& context, int element) {
   const auto& checked = context.choices.productsChecked;
@@ -62,11 +56,7 @@ void TFormProgress::RunInstallation() {
     if (run.MultipleProducts) CopyProductDocuments(context_, true, true, false);
     InstallStatus = 1;
     FormClose();
-  } catch (const StepsCancelled&) {
-    InstallStatus = 0;
-    endRequested_ = true;
-    view_.CloseProgress();
-  } catch (const pack::EUnpackCancelled&) {
+  } catch (const Cancelled&) {
     InstallStatus = 0;
     endRequested_ = true;
     view_.CloseProgress();
@@ -90,9 +80,8 @@ void TFormProgress::InstallProduct(int ordinal) {
     UnpackProductPacks(context_, hooks, ordinal, context_.runSettings().ProductsToInstall);
   } catch (const FatalError&) {
     throw;
-  } catch (const pack::EUnpackCancelled&) {
-    throw;
   } catch (const std::exception& e) {
+    // A Cancel during the unpacking is no failure and passes by this handler.
     throw FatalError(e.what() + std::string(kPossiblyCorrupted));
   }
   StopIfCancelled();
@@ -116,7 +105,7 @@ void TFormProgress::InstallIntoIDEs() {
 }
 
 void TFormProgress::StopIfCancelled() const {
-  if (cancelRequested_) throw StepsCancelled();
+  if (cancelRequested_) throw Cancelled();
 }
 
 void TFormProgress::Fatal(const std::string& message) {

@@ -4,10 +4,10 @@
 #include <functional>
 #include <optional>
 
-#include "install/fatal_error.h"
 #include "pack/inst_file_stream.h"
 #include "pack/unpack_archive.h"
 #include "uninstlog/uMakeUninstallLog.h"
+#include "util/fatal_error.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -33,7 +33,7 @@ uninstlog::THXMakeUninstallLog& logOf(InstallContext& context) {
 }
 
 void createOrAbort(InstallContext& context, const std::string& folder) {
-  if (!logOf(context).CreateFolder(folder)) throw UnableToCreate(folder);
+  if (!logOf(context).CreateFolder(folder)) throw FatalError("Unable to create " + folder + " folder. Setup aborted.");
 }
 
 void unpack(InstallContext& context, const UnpackHooks& hooks, const std::string& pack, const std::string& dest,

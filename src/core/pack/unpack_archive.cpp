@@ -52,7 +52,7 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
 
   const auto pump = [&] {
     services.system.processMessages();
-    if (services.cancelRequested && services.cancelRequested()) throw EUnpackCancelled();
+    if (services.cancelRequested && services.cancelRequested()) throw Cancelled();
   };
 
   PackReader reader(files, ArchiveName, services.headerPassphrase, pump);

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/system.h"
 #include "uninstlog/change_recorder.h"
+#include "util/cancelled.h"
 
 namespace hx::pack {
 
@@ -21,17 +22,12 @@ struct UnpackServices {
   // Creates and records folders and files; needed when LogChanges is set.
   uninstlog::ChangeRecorder* log = nullptr;
   std::string headerPassphrase = build::kPackPassphrase;
-  // Asked after each message pump; true stops the unpacking there.
+  // Asked after each message pump; true stops the unpacking there, raising
+  // hx::Cancelled (what was written stays).
   std::function<bool()> cancelRequested;
   // Threads decoding ahead of the files being written; 0: one per core.
   // With 1 everything happens on the calling thread.
   unsigned threads = 0;
-};
-
-// Raised when cancelRequested answered true; what was written stays.
-class EUnpackCancelled : public hx::Error {
- public:
-  EUnpackCancelled() : hx::Error("UnpackArchive: cancelled") {}
 };
 
 void UnpackArchive(const UnpackServices& services, const std::string& ArchiveName, const std::string& DestFolder,

@@ -9,8 +9,8 @@
 namespace hx::setup {
 
 // Sets the pack-present flags of each product and, combined, of element 0.
-// The first missing file raises Error with the text setup shows before it
-// ends; so does a product count that the settings cannot describe.
+// The first missing file raises FatalError with the text setup ends with; so
+// does a product count that the settings cannot describe.
 void CheckSetupFiles(platform::FileSystem& files, const std::string& setupFolder, SetupState& state);
 
 }  // namespace hx::setup

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "platform/error.h"
+#include "util/fatal_error.h"
 #include "setup/ide_detection.h"
 
 namespace hx::setup {
@@ -30,7 +31,7 @@ EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, SetupS
   }
   if (detected == 0) {
     if (list.items.empty())
-      throw Error(
+      throw FatalError(
           "Not all setup files are unpacked. Setup aborted. Please try to run \"install.exe \\x\".");
     state.WarnNoIDEFound = true;
   }
@@ -63,7 +64,7 @@ bool MarkSelectedIDEs(const EnvironmentList& list, SetupState& state) {
       any = true;
     }
   }
-  if (!any) throw Error("There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.");
+  if (!any) throw FatalError("There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.");
   return true;
 }
 

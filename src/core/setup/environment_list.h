@@ -25,7 +25,7 @@ struct EnvironmentList {
 
 // Offers every environment some product has a library pack for, sets its
 // RootDir in element 0 and checks the detected ones. Sets WarnNoIDEFound
-// when none is detected; raises Error when none is offered. Nothing is
+// when none is detected; raises FatalError when none is offered. Nothing is
 // offered, and nothing raised, when element 0 has NoLibFiles.
 EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, SetupState& state);
 
@@ -35,8 +35,8 @@ std::string NoIDEFoundWarning();
 // Whether btnNext is enabled after the user checked or unchecked an item.
 bool clbEnvironmentClickCheck(const EnvironmentList& list);
 
-// Turns the checks into the Selected flags of element 0. Raises Error when
-// nothing is selected.
+// Turns the checks into the Selected flags of element 0. Raises FatalError
+// when nothing is selected.
 bool MarkSelectedIDEs(const EnvironmentList& list, SetupState& state);
 
 // Whether a top-level window title looks like a running environment.

@@ -1,5 +1,8 @@
 // The exception every failure of the system is raised as: it carries the
-// message text a user is shown.
+// message text a user is shown. After its box the user stays where they are
+// (the page, the window); what ends setup is a FatalError (fatal_error.h),
+// and a Cancel is no failure at all (cancelled.h). What follows a box is told
+// by the type, never by the text.
 #pragma once
 
 #include <stdexcept>

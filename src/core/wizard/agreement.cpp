@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "pack/pack_reader.h"
 #include "platform/error.h"
+#include "util/fatal_error.h"
 #include "util/text.h"
 
 namespace hx::wizard {
@@ -37,7 +38,7 @@ std::string ReadAgreementText(platform::FileSystem& files, const std::string& se
   try {
     return readEntry(files, pack);
   } catch (const Error& e) {
-    throw Error(abortText(pack, e.message()));
+    throw FatalError(abortText(pack, e.message()));
   }
 }
 

@@ -12,8 +12,8 @@ namespace hx::wizard {
 inline constexpr const char* kAgreementPack = "Shared.eid";
 inline constexpr const char* kAgreementEntry = "License.txt";
 
-// The text of the entry. Raises Error with the text setup shows before it
-// ends ("... Setup aborted.") when the pack or the entry cannot be read.
+// The text of the entry. Raises FatalError ("... Setup aborted.") when the
+// pack or the entry cannot be read.
 std::string ReadAgreementText(platform::FileSystem& files, const std::string& setupFolder);
 
 // The text split into lines at CR LF, CR or LF, as the memo holds them.

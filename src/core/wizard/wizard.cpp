@@ -77,7 +77,7 @@ void TWizardForm::createSteps() {
   SetupTitle_ = set.ProductName + " " + set.ProductVersion + SetupTitleSuffix(itemTexts);
   background_.SetTitle(SetupTitle_);
   background_.LoadLogo(context_.setupFolder + set.LogoFile);
-  if (set.ProductName.empty()) throw Error("Invalid file setup.ini");
+  if (set.ProductName.empty()) throw FatalError("Invalid file setup.ini");
 
   const std::string agreement = ReadAgreementText(files, context_.setupFolder);
   context_.choices.agreementLines = AgreementLines(agreement);
@@ -252,7 +252,6 @@ void TWizardForm::clbEnvironmentClickCheck() {
 
 void TWizardForm::showFailure(const std::string& message) {
   context_.platform.boxes.show(BoxKind::Error, message, Buttons::Ok);
-  if (message.find("Setup aborted.") != std::string::npos) end();
 }
 
 void TWizardForm::end() {

@@ -11,6 +11,7 @@
 #include "install/install_context.h"
 #include "install/install_driver.h"
 #include "platform/error.h"
+#include "util/fatal_error.h"
 #include "setup/environment_list.h"
 #include "wizard/wizard_pages.h"
 
@@ -95,7 +96,8 @@ class TWizardForm {
   bool StartInstallation();
   bool FinishSetup();
   void takeChoices();
-  // Runs a user action: a failure is shown once; an abort also ends setup.
+  // Runs a user action: a failure is shown once and the page stays; after
+  // a FatalError setup ends.
   template <typename Action>
   void guarded(Action action);
   void showFailure(const std::string& message);
@@ -118,6 +120,9 @@ void TWizardForm::guarded(Action action) {
   if (endRequested_) return;
   try {
     action();
+  } catch (const FatalError& e) {
+    showFailure(e.message());
+    end();
   } catch (const Error& e) {
     showFailure(e.message());
   }

@@ -10,6 +10,7 @@
 #include "setup/named_packages.h"
 #include "setup/settings_reader.h"
 #include "setup/startup.h"
+#include "util/fatal_error.h"
 #include "util/text.h"
 #include "wizard/agreement.h"
 
@@ -109,8 +110,8 @@ int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolde
     // setup's own text for a missing picture comes from the platform's
     // picture loader; this one only names the file.
     if (!platform.files.fileExists(setupFolder + set.LogoFile))
-      throw Error("The logo picture " + setupFolder + set.LogoFile + " cannot be loaded. Setup aborted.");
-    if (set.ProductName.empty()) throw Error("Invalid file setup.ini");
+      throw FatalError("The logo picture " + setupFolder + set.LogoFile + " cannot be loaded. Setup aborted.");
+    if (set.ProductName.empty()) throw FatalError("Invalid file setup.ini");
     // The wizard reads the agreement before its first page: an unreadable
     // one ends setup with the same text.
     if (readAgreement) wizard::ReadAgreementText(platform.files, setupFolder);

@@ -6,6 +6,7 @@
 #include "install/finish_steps.h"
 #include "install/install_driver.h"
 #include "platform/error.h"
+#include "util/fatal_error.h"
 #include "setup/check_setup_files.h"
 #include "setup/environment_list.h"
 #include "setup/settings_reader.h"
@@ -143,7 +144,7 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
     setup::LoadSettings(platform.files, folder, state);
     setup::CheckSetupFiles(platform.files, folder, state);
     auto& run = state.SetupSettings.at(0);
-    if (run.ProductName.empty()) throw Error("Invalid file setup.ini");
+    if (run.ProductName.empty()) throw FatalError("Invalid file setup.ini");
 
     install::InstallChoices choices;
     choices.destination = args.destination;

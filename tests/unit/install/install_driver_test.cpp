@@ -115,45 +115,71 @@ class CancellingView : public ConsoleView {
       progress->CancelBtnClick();
     }
   }
+  // Runs the installation with Cancel pressed from this view.
+  void run(TFormProgress& engine) {
+    progress = &engine;
+    engine.RunInstallation();
+  }
   int at = 25;
   TFormProgress* progress = nullptr;
   bool pressed = false;
 };
 
+// A confirmed Cancel stops after the current file, wherever the run notices
+// it: inside a pack, past the engine's handler that turns every failure of
+// the unpacking into a fatal error, or between two steps. It is no failure:
+// the question is the last box, and what was written is in the log.
 TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns) {
-  fakes::FakePlatform machine;
-  PrepareFourEnvironments(machine);
-  BuildSingleProductFolder(machine);
-  Installation setup(machine);
-  setup.Prepare("C:\\Grid", {kRowD7, kRowRS12});
-  ASSERT_TRUE(setup.Accept());
-  CancellingView view;
-  TFormProgress progress(setup.context, view);
-  view.progress = &progress;
-  progress.RunInstallation();
+  struct Case {
+    const char* where;
+    int after;  // Cancel is pressed once the bar passes this
+    const char* written;
+    std::vector<const char*> notWritten;
+  };
+  const Case cases[] = {
+      {"in the shared pack", 0, "C:\\Grid\\License.txt", {"C:\\Grid\\Source", "C:\\Grid\\Lib"}},
+      {"in the source pack: its first file is there, its second one and everything after not", 25,
+       "C:\\Grid\\Source\\GUnit.pas", {"C:\\Grid\\Source\\Sub\\Extra.pas", "C:\\Grid\\Lib"}},
+      {"after the last file of the last pack, before the environments' settings", 99,
+       "C:\\Grid\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\GRt290.bpl", {"C:\\WINDOWS\\system32\\GRt70.bpl"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    fakes::FakePlatform machine;
+    PrepareFourEnvironments(machine);
+    BuildSingleProductFolder(machine);
+    Installation setup(machine);
+    setup.Prepare("C:\\Grid", {kRowD7, kRowRS12});
+    ASSERT_TRUE(setup.Accept());
+    CancellingView view;
+    view.at = c.after;
+    TFormProgress progress(setup.context, view);
+    view.run(progress);
 
-  EXPECT_TRUE(progress.EndRequested());
-  EXPECT_NE(progress.InstallStatus, 1);
-  EXPECT_EQ(view.closes, 1);
-  ASSERT_EQ(machine.boxes.shown.size(), 2u);
-  EXPECT_EQ(machine.boxes.shown[1].text,
-            "Setup is not complete. If you quit now, the program will not be installed.\r"
-            "You may run the Setup program again next time to complete the installation.\r"
-            "Exit Setup?");
-  // The source pack's first file is there, its second one and everything after not.
-  EXPECT_TRUE(machine.files.fileExists("C:\\Grid\\Source\\GUnit.pas"));
-  EXPECT_FALSE(machine.files.fileExists("C:\\Grid\\Source\\Sub\\Extra.pas"));
-  EXPECT_FALSE(machine.files.folderExists("C:\\Grid\\Lib"));
-  EXPECT_FALSE(machine.files.fileExists("C:\\Grid\\readme.txt"));
-  // What was written is in the log.
-  setup.state.UninstallLog.reset();
-  const std::string log = machine.files.contents("C:\\Grid\\uninstall.log");
-  for (const auto& path : machine.files.allPaths())
-    if (path.rfind("C:\\Grid\\", 0) == 0 && path != "C:\\Grid\\uninstall.log") {
-      EXPECT_TRUE(log.find("\t" + path + "\r\n") != std::string::npos ||
-                  log.find("\t" + path + "\\\r\n") != std::string::npos)
-          << path;
-    }
+    EXPECT_TRUE(view.pressed);
+    EXPECT_TRUE(progress.EndRequested());
+    EXPECT_EQ(progress.InstallStatus, 0);
+    EXPECT_EQ(view.closes, 1);
+    ASSERT_EQ(machine.boxes.shown.size(), 2u);
+    EXPECT_EQ(machine.boxes.shown[1].kind, BoxKind::Confirmation);
+    EXPECT_EQ(machine.boxes.shown[1].text,
+              "Setup is not complete. If you quit now, the program will not be installed.\r"
+              "You may run the Setup program again next time to complete the installation.\r"
+              "Exit Setup?");
+    EXPECT_TRUE(machine.files.fileExists(c.written));
+    for (const char* path : c.notWritten)
+      EXPECT_FALSE(machine.files.fileExists(path) || machine.files.folderExists(path)) << path;
+    EXPECT_FALSE(machine.files.fileExists("C:\\Grid\\readme.txt"));
+    // What was written is in the log.
+    setup.state.UninstallLog.reset();
+    const std::string log = machine.files.contents("C:\\Grid\\uninstall.log");
+    for (const auto& path : machine.files.allPaths())
+      if (path.rfind("C:\\Grid\\", 0) == 0 && path != "C:\\Grid\\uninstall.log") {
+        EXPECT_TRUE(log.find("\t" + path + "\r\n") != std::string::npos ||
+                    log.find("\t" + path + "\\\r\n") != std::string::npos)
+            << path;
+      }
+  }
 }
 
 TEST(RunInstallation, CancelDeclinedGoesOnAndTheWindowClosesAtTheEnd) {
@@ -166,8 +192,7 @@ TEST(RunInstallation, CancelDeclinedGoesOnAndTheWindowClosesAtTheEnd) {
   machine.boxes.answers = {Answer::No};
   CancellingView view;
   TFormProgress progress(setup.context, view);
-  view.progress = &progress;
-  progress.RunInstallation();
+  view.run(progress);
   EXPECT_TRUE(view.pressed);
   EXPECT_FALSE(progress.EndRequested());
   EXPECT_EQ(progress.InstallStatus, 1);

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "fakes.h"
-#include "install/fatal_error.h"
 #include "install/install_context.h"
 #include "platform/error.h"
+#include "util/fatal_error.h"
 #include "setup/ide_catalogue.h"
 #include "uninstlog/uMakeUninstallLog.h"
 

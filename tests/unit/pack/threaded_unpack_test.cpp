@@ -109,8 +109,7 @@ TEST_F(ThreadedUnpackTest, CancelThrowsAwayTheDecodeInFlight) {
     threads = n;
     UnpackServices s = services();
     s.cancelRequested = [&] { return written; };
-    EXPECT_EQ(failure([&] { UnpackArchive(s, kPack, kDest, [&](int) { written = true; }, 1, 1, true); }),
-              "UnpackArchive: cancelled");
+    EXPECT_THROW(UnpackArchive(s, kPack, kDest, [&](int) { written = true; }, 1, 1, true), Cancelled);
     EXPECT_EQ(writtenFiles(), (std::map<std::string, std::string>{{"first.txt", "first"}}));
     EXPECT_EQ(log.lines, std::vector<std::string>{"F\tC:\\out\\first.txt"});
   }

@@ -185,7 +185,7 @@ TEST_F(UnpackArchiveTest, CancelStopsBetweenFilesAndKeepsWhatWasWritten) {
   makePack({fileItem("1", "", "one"), fileItem("2", "", "two"), fileItem("3", "", "three")});
   UnpackServices s = services();
   s.cancelRequested = [&] { return system.messagePumps == 3 + 2; };  // at the second entry
-  EXPECT_EQ(failure([&] { UnpackArchive(s, kPack, kDest, {}, 0, 1, true); }), "UnpackArchive: cancelled");
+  EXPECT_THROW(UnpackArchive(s, kPack, kDest, {}, 0, 1, true), Cancelled);
   EXPECT_EQ(writtenFiles(), (Files{{"1", "one"}}));
   EXPECT_EQ(log.lines, std::vector<std::string>{"F\tC:\\out\\1"});
 }

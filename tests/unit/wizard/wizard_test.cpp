@@ -171,6 +171,56 @@ TEST(WizardFlow, CancelAsksAndOnlyYesEndsSetup) {
   EXPECT_EQ(f.view.caption, "Welcome") << "nothing moves once setup ends";
 }
 
+// Whether setup ends after a failure is told by the failure's type: a
+// folder whose name holds the words setup ends with keeps the user on the page.
+TEST(WizardFlow, AFatalErrorEndsSetupAndAnyOtherFailureKeepsThePage) {
+  struct Case {
+    const char* name;
+    std::string destination;
+    bool logRefused;      // the log cannot be created in the destination
+    bool noEnvironment;   // Next on the environments page with nothing checked
+    std::string text;
+    std::string caption;  // the page shown afterwards
+    bool ends;
+  };
+  const Case cases[] = {
+      {"nothing checked on the environments page", "C:\\Dest", false, true,
+       "There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.", "Development Enviroments",
+       true},
+      {"a log refused in a folder named like the abort", "C:\\Setup aborted.\\MyLib", true, false,
+       "Cannot create file \"C:\\Setup aborted.\\MyLib\\uninstall.log\". Access is denied.", "Destination folder",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WizardFixture f;
+    ASSERT_TRUE(f.create());
+    f.wizard.btnNextClick();
+    f.wizard.btnNextClick();
+    ASSERT_EQ(f.view.caption, "Destination folder");
+    f.view.texts[Control::edDest] = c.destination;
+    if (c.logRefused) f.fake.files.faults.failAlways("open", "uninstall.log");
+    f.wizard.btnNextClick();
+    if (c.noEnvironment) {
+      ASSERT_EQ(f.view.caption, "Development Enviroments");
+      f.view.environmentChecks.assign(f.view.environmentChecks.size(), false);
+      f.wizard.btnNextClick();
+    }
+    ASSERT_FALSE(f.fake.boxes.shown.empty());
+    EXPECT_EQ(f.fake.boxes.shown.back().kind, BoxKind::Error);
+    EXPECT_EQ(f.fake.boxes.shown.back().text, c.text);
+    EXPECT_EQ(f.view.caption, c.caption);
+    EXPECT_EQ(f.view.endRequests, c.ends ? 1 : 0);
+    EXPECT_EQ(f.wizard.EndRequested(), c.ends);
+    const std::size_t boxes = f.fake.boxes.shown.size();
+    f.wizard.btnNextClick();
+    if (c.ends) {
+      EXPECT_EQ(f.fake.boxes.shown.size(), boxes) << "nothing runs once setup ends";
+      EXPECT_EQ(f.view.caption, c.caption);
+    }
+  }
+}
+
 TEST(WizardFlow, BrowsingProposesTheDefaultFolderBelowTheChosenOne) {
   struct Case {
     const char *chosen, *proposed;
