@@ -47,26 +47,33 @@ class NoBoxes : public platform::MessageBoxes {
 };
 
 // A command-line program's system: no windows whose messages need pumping,
-// no clock text, no instance objects, no OEM code page. Pauses are skipped:
+// no clock text, no instance objects, no Program Files, no OEM code page;
+// its ANSI code page is the one of the names in packs. Pauses are skipped:
 // they wait for a file another program holds for a moment, and without
 // share modes nothing holds a file here, so waiting would only delay a
 // failure that stays.
 class PosixSystem : public platform::System {
  public:
+  explicit PosixSystem(int codePage) : codePage_(codePage) {}
   std::string programFile() override { return {}; }
   std::string systemFolder() override { return {}; }
   std::optional<std::string> nativeSystemFolder() override { return std::nullopt; }
   std::string tempFolder() override { return {}; }
+  std::string programFilesFolder() override { return {}; }
   std::string localDateTimeText() override { return {}; }
   void processMessages() override {}
   void sleep(unsigned) override {}
   std::vector<std::string> topLevelWindowTitles() override { return {}; }
   std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string&) override { return nullptr; }
   std::optional<std::string> ansiToOem(const std::string&) override { return std::nullopt; }
+  int ansiCodePage() override { return codePage_; }
+
+ private:
+  int codePage_;
 };
 
 struct PosixPlatform {
-  explicit PosixPlatform(PosixFileSystem::Options options = {}) : files(options) {}
+  explicit PosixPlatform(PosixFileSystem::Options options = {}) : files(options), system(options.codePage) {}
   PosixFileSystem files;
   NoRegistry registry;
   NoShell shell;

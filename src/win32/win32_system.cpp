@@ -59,6 +59,13 @@ std::string Win32System::tempFolder() {
   return text::withTrailingBackslash(std::string(buffer, n));
 }
 
+std::string Win32System::programFilesFolder() {
+  char buffer[MAX_PATH];
+  const HRESULT result = SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, buffer);
+  if (FAILED(result)) throwError("", static_cast<DWORD>(result));
+  return text::withTrailingBackslash(buffer);
+}
+
 std::string Win32System::localDateTimeText() {
   char date[128] = "", time[128] = "";
   GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
@@ -117,5 +124,7 @@ std::optional<std::string> Win32System::ansiToOem(const std::string& text) {
   if (again != unicode) return std::nullopt;
   return out;
 }
+
+int Win32System::ansiCodePage() { return static_cast<int>(GetACP()); }
 
 }  // namespace hx::win32

@@ -12,12 +12,14 @@ class Win32System : public platform::System {
   std::string systemFolder() override;
   std::optional<std::string> nativeSystemFolder() override;
   std::string tempFolder() override;
+  std::string programFilesFolder() override;
   std::string localDateTimeText() override;
   void processMessages() override;
   void sleep(unsigned milliseconds) override;
   std::vector<std::string> topLevelWindowTitles() override;
   std::unique_ptr<platform::InstanceLock> createInstanceLock(const std::string& name) override;
   std::optional<std::string> ansiToOem(const std::string& text) override;
+  int ansiCodePage() override;
 };
 
 }  // namespace hx::win32

@@ -1,8 +1,13 @@
-// The native system folder as Windows gives it: the folder where the 64-bit
-// IDE loads runtime packages from, reached without file system redirection.
+// What the running Windows reports about itself: the native system folder
+// (where the 64-bit IDE loads runtime packages from, reached without file
+// system redirection), the Program Files folder, and the ANSI code page,
+// whose letters our tables must lower-case as Windows does.
 #include <gtest/gtest.h>
 
+#include "util/code_page.h"
+#include "util/text.h"
 #include "win32_platform.h"
+#include "windows_api.h"
 
 namespace hx::contract {
 namespace {
@@ -22,6 +27,33 @@ TEST(NativeSystemFolderWin32, NamesTheFolderOfTheSystemsOwn64BitDlls) {
     EXPECT_EQ(folder->substr(folder->size() - 11), "\\Sysnative\\");
     EXPECT_NE(*folder, win32.system.systemFolder());
   }
+}
+
+TEST(ProgramFilesFolderWin32, IsAnExistingFolderWithATrailingBackslash) {
+  win32::Win32Platform win32;
+  const std::string folder = win32.system.programFilesFolder();
+  ASSERT_GE(folder.size(), 4u);
+  EXPECT_EQ(folder.substr(1, 2), ":\\") << folder;
+  EXPECT_EQ(folder.back(), '\\') << folder;
+  EXPECT_TRUE(win32.files.folderExists(folder)) << folder;
+  // Where this view of the registry names one, it is the same folder.
+  const auto named = win32.registry.readString(platform::RootKey::LocalMachine,
+                                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+  if (named && !named->empty()) EXPECT_EQ(text::upperAscii(folder), text::upperAscii(*named + "\\"));
+}
+
+TEST(AnsiCodePageWin32, OurTablesLowerCaseEveryByteAsWindowsDoes) {
+  win32::Win32Platform win32;
+  const int page = win32.system.ansiCodePage();
+  ASSERT_GT(page, 0);
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  std::string windows = all;
+  CharLowerBuffA(windows.data(), static_cast<DWORD>(windows.size()));
+  const std::string ours = text::lowerInCodePage(all, page);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(static_cast<unsigned char>(ours[i]), static_cast<unsigned char>(windows[i]))
+        << "code page " << page << ", byte " << static_cast<int>(static_cast<unsigned char>(all[i]));
 }
 
 }  // namespace

@@ -121,6 +121,28 @@ TEST(UninstallProgram, WithoutALogShowsTheErrorWithTheQuotedPathAndEnds) {
   EXPECT_TRUE(p.files.fileExists(dir + "uninstall.exe"));
 }
 
+// Setup closing, or a virus scanner, may still hold the log when the
+// uninstaller starts: it waits a moment for it instead of failing at once.
+TEST(UninstallProgram, ALogHeldForAMomentIsReadOnceLetGo) {
+  win32::Win32Platform p;
+  const std::string dir = "C:\\HxE2E\\HeldLog\\";
+  p.files.createFolderPath(dir);
+  p.files.copyFile(ownFolder() + "uninstall.exe", dir + "uninstall.exe", false);
+  p.files.writeAll(dir + "uninstall.log", ";\tHalvex Grid\t2.5\t12.12.2026 21:23:07\r\n");
+  auto holder = p.files.open(dir + "uninstall.log", platform::OpenMode::Read, platform::Share::Exclusive);
+  Process program(quotedCommand(dir + "uninstall.exe"), dir);
+  ASSERT_TRUE(program.started());
+  Sleep(700);
+  holder.reset();
+  HWND confirm = waitForMessageBox("Confirm", 20000);
+  ASSERT_NE(confirm, nullptr) << "the uninstaller gave up on a log held for a moment";
+  const std::string question = messageBoxText(confirm);
+  EXPECT_EQ(question.rfind("This program will uninstall Halvex Grid 2.5 ", 0), 0u) << question;
+  ASSERT_TRUE(pressButton(confirm, "&No"));
+  EXPECT_NE(program.wait(10000), -1) << "the uninstaller did not end";
+  EXPECT_TRUE(p.files.fileExists(dir + "uninstall.log"));
+}
+
 // The batch file on its own, run by the command interpreter, with names that
 // would mislead it if they were not escaped.
 struct BatchCase {

@@ -26,6 +26,11 @@ std::optional<std::string> FakeSystem::nativeSystemFolder() {
   return nativeSystemDir;
 }
 
+std::string FakeSystem::programFilesFolder() {
+  if (faults.hit("programFilesFolder", "")) throw platform::PlatformError("The system cannot find the file specified.");
+  return programFilesDir;
+}
+
 std::unique_ptr<platform::InstanceLock> FakeSystem::createInstanceLock(const std::string& name) {
   if (instanceObjectsFail) return nullptr;
   return std::make_unique<FakeInstanceLock>(instanceNames, name);

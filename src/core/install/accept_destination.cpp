@@ -244,6 +244,10 @@ void RegisterFileAssociation(InstallContext& context, const setup::TSetupSetting
   if (product.FileExt.empty() || product.FileTypeRegStr.empty()) return;
   auto* log = context.state.UninstallLog.get();
   if (!log) throw Error("Log file does not exist - RegisterFileAssociation");
+  // The icon and the program lie where the product's shared pack was
+  // unpacked: its own folder. In a set DestDir at Finish is the chosen top
+  // folder, or whichever product's folder help registration left in it, so
+  // it would name files that are not there.
   const std::string folder = ProductFolder(context, product);
   platform::RegistryAccess registry(context.platform.registry, RootKey::ClassesRoot);
   const std::string type = "\\" + product.FileTypeRegStr;

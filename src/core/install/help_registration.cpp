@@ -52,7 +52,8 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
       {":Include " + ide.HelpName + ".OHI", index + ".cnt"},
       {":Include " + ide.HelpName + ".OHL", index + ".cnt"},
   };
-  for (const auto& [line, file] : lines) AddLineIfMissing(files, line, file);
+  const int codePage = context.platform.system.ansiCodePage();
+  for (const auto& [line, file] : lines) AddLineIfMissing(files, line, file, codePage);
   // WinHelp rebuilds its cache on next use and then sees the new lines.
   if (files.fileExists(index + ".gid")) files.deleteFile(index + ".gid");
 }
@@ -95,9 +96,9 @@ void InstallHelpForSelectedIDEs(InstallContext& context, const setup::TSetupSett
     if (context.runSettings().TargetIDEs[row].Selected) InstallIDEHelp(context, product, row);
 }
 
-void AddLineIfMissing(platform::FileSystem& files, const std::string& line, const std::string& file) {
+void AddLineIfMissing(platform::FileSystem& files, const std::string& line, const std::string& file, int codePage) {
   try {
-    if (!files.fileExists(file) || FileContainsText(files, line, file)) return;
+    if (!files.fileExists(file) || FileContainsText(files, line, file, codePage)) return;
     auto stream = files.open(file, platform::OpenMode::ReadWrite, platform::Share::Exclusive);
     std::string tail;
     if (const auto size = stream->size(); size > 0) {

@@ -16,7 +16,8 @@ void InstallHelpForSelectedIDEs(InstallContext& context, const setup::TSetupSett
 // One environment (a catalogue row), selected or not.
 void InstallIDEHelp(InstallContext& context, const setup::TSetupSettings& product, int row);
 // Appends the line (and a line end) to an existing file that has no line
-// containing it, letter case aside; a missing file stays missing. Never raises.
-void AddLineIfMissing(platform::FileSystem& files, const std::string& line, const std::string& file);
+// containing it, letter case aside (in the 8-bit code page `codePage`); a
+// missing file stays missing. Never raises.
+void AddLineIfMissing(platform::FileSystem& files, const std::string& line, const std::string& file, int codePage);
 
 }  // namespace hx::install

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "util/code_page.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -113,9 +114,11 @@ void FixDemoProjects(InstallContext& context) {
 
 void FixAllProjects(InstallContext& context) { FixProjectsInFolder(context, context.state.DestDir); }
 
-bool FileContainsText(platform::FileSystem& files, const std::string& text, const std::string& file) {
-  for (const auto& line : text::splitLines(files.readAll(file)))
-    if (text::findNoCase(line, text) != std::string_view::npos) return true;
+bool FileContainsText(platform::FileSystem& files, const std::string& text, const std::string& file, int codePage) {
+  // Lower-casing keeps every byte in place, line ends included.
+  const std::string wanted = text::lowerInCodePage(text, codePage);
+  for (const auto& line : text::splitLines(text::lowerInCodePage(files.readAll(file), codePage)))
+    if (line.find(wanted) != std::string::npos) return true;
   return false;
 }
 

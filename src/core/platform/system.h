@@ -30,6 +30,10 @@ class System {
   // Raises PlatformError when the system cannot tell.
   virtual std::optional<std::string> nativeSystemFolder() = 0;
   virtual std::string tempFolder() = 0;
+  // The folder programs are installed in, as this program sees it (a 32-bit
+  // program on 64-bit Windows: the one for 32-bit programs), with a trailing
+  // backslash. Raises PlatformError when the system cannot tell.
+  virtual std::string programFilesFolder() = 0;
   // The local date and time as the user's locale writes it: short date, a
   // space, long time.
   virtual std::string localDateTimeText() = 0;
@@ -43,6 +47,8 @@ class System {
   // code page, the one the command interpreter reads batch files in; nothing
   // when a character has no exact equivalent there.
   virtual std::optional<std::string> ansiToOem(const std::string& text) = 0;
+  // The number of the ANSI code page every text of the programs is in.
+  virtual int ansiCodePage() = 0;
 };
 
 }  // namespace hx::platform

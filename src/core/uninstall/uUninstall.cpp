@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/retry.h"
 #include "uninstall/batch_file.h"
 #include "uninstlog/log_line.h"
 #include "uninstlog/uUninstallConst.h"
@@ -17,15 +18,39 @@ using platform::RootKey;
 namespace {
 // A tool that hangs must not keep the uninstallation from going on.
 constexpr unsigned kHelpToolWaitMs = 30000;
+// Setup closing, or a virus scanner looking at the new file, holds the log
+// for a moment after the uninstaller starts; a log that stays locked is
+// reported after about two seconds.
+constexpr int kLogOpenAttempts = 20;
+constexpr unsigned kLogOpenPauseMs = 100;
+
+// Opened exclusively so that a second uninstaller (or a running setup)
+// cannot work on the same log. A log that is there but held by another
+// program is tried again for a while; the error of the last try (or of the
+// first, for a missing log, which will not appear) goes to the caller
+// unchanged.
+std::unique_ptr<platform::File> openLogExclusively(platform::Platform& platform, const std::string& logFileName) {
+  auto open = [&] {
+    return platform.files.open(logFileName, platform::OpenMode::ReadWrite, platform::Share::Exclusive);
+  };
+  std::unique_ptr<platform::File> stream;
+  platform::retryBounded(platform.system, kLogOpenAttempts - 1, kLogOpenPauseMs, [&] {
+    try {
+      stream = open();
+      return true;
+    } catch (const PlatformError&) {
+      return !platform.files.fileExists(logFileName);
+    }
+  });
+  return stream ? std::move(stream) : open();
+}
 }  // namespace
 
 THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogFileName, BatchWaits batchWaits)
     : platform_(platform), batchWaits_(batchWaits) {
   std::string bytes;
   {
-    // Opened exclusively so that a second uninstaller (or a running setup)
-    // cannot work on the same log; open errors go to the caller unchanged.
-    auto stream = platform_.files.open(LogFileName, platform::OpenMode::ReadWrite, platform::Share::Exclusive);
+    auto stream = openLogExclusively(platform_, LogFileName);
     try {
       LogFolder_ = text::upperAscii(text::withTrailingBackslash(text::folderPart(LogFileName)));
       bytes.resize(static_cast<std::size_t>(stream->size()));

@@ -37,12 +37,69 @@ std::optional<char32_t> nextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+// The small letter of `c` for the capitals the supported code pages hold
+// (Latin, Greek, Cyrillic); every other character is its own.
+char32_t lowerCodePoint(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130) return U'i';
+    if (c == 0x178) return 0xFF;
+    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    // The pairs of Latin Extended-A put the capital first; from U+0139 to
+    // U+0148 and from U+0179 on the capital sits at an odd code point.
+    const bool capitalOdd = (c >= 0x139 && c <= 0x148) || c >= 0x179;
+    return (c % 2 == 1) == capitalOdd ? c + 1 : c;
+  }
+  if (c == 0x1A0 || c == 0x1AF) return c + 1;  // O and U with horn
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 0x3F;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (c == 0x490) return 0x491;
+  return c;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
 }  // namespace
 
 CodePage::CodePage(int number) : table_(nullptr) {
   for (const auto& t : kCodePageTables)
     if (t.number == number) table_ = &t;
   if (!table_) throw hx::Error("Unsupported code page: " + std::to_string(number));
+  for (std::size_t k = 0; k < 128; ++k) {
+    lowerUpper_[k] = static_cast<unsigned char>(0x80 + k);
+    const char32_t small = lowerCodePoint(table_->upper[k]);
+    if (small == table_->upper[k]) continue;
+    if (small < 0x80) {
+      lowerUpper_[k] = static_cast<unsigned char>(small);
+      continue;
+    }
+    // A capital whose small letter the code page lacks stays a capital.
+    for (std::size_t j = 0; j < 128; ++j)
+      if (table_->upper[j] == small) lowerUpper_[k] = static_cast<unsigned char>(0x80 + j);
+  }
+}
+
+std::string CodePage::lower(std::string_view bytes) const {
+  std::string out(bytes);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    c = b < 0x80 ? lowerAscii(c) : static_cast<char>(lowerUpper_[b - 0x80]);
+  }
+  return out;
+}
+
+std::string lowerInCodePage(std::string_view bytes, int number) {
+  for (const auto& t : kCodePageTables)
+    if (t.number == number) return CodePage(number).lower(bytes);
+  std::string out(bytes);
+  for (char& c : out) c = lowerAscii(c);
+  return out;
 }
 
 std::string CodePage::toUtf8(std::string_view bytes) const {

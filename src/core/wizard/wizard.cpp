@@ -25,6 +25,17 @@ std::string readStringOrEmpty(platform::RegistryBackend& registry, RootKey root,
   }
 }
 
+// Where the registry view setup reads lacks ProgramFilesDir (a 32-bit
+// program in a 64-bit Wine prefix), the system still knows the folder;
+// without either the proposal is the default folder alone, as before.
+std::string systemProgramFilesOrEmpty(platform::System& system) {
+  try {
+    return system.programFilesFolder();
+  } catch (const PlatformError&) {
+    return {};
+  }
+}
+
 // The memo shows line breaks only as CR LF.
 std::string memoText(const std::vector<std::string>& lines) {
   std::string text;
@@ -95,8 +106,9 @@ void TWizardForm::createSteps() {
 void TWizardForm::proposeDestination() {
   setup::TSetupSettings& set = context_.runSettings();
   auto& registry = context_.platform.registry;
-  const std::string programFiles = readStringOrEmpty(registry, RootKey::LocalMachine,
-                                                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+  std::string programFiles = readStringOrEmpty(registry, RootKey::LocalMachine,
+                                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+  if (programFiles.empty()) programFiles = systemProgramFilesOrEmpty(context_.platform.system);
   set.PreviousInstallDir = readStringOrEmpty(
       registry, RootKey::CurrentUser, "SOFTWARE\\" + set.CompanyName + "\\" + set.ProductName, "InstallDir");
   if (!set.PreviousInstallDir.empty()) {

@@ -29,9 +29,13 @@ class Host {
   bool hasRegistry() const;
   // A command-line path as an absolute platform path; either slash separates.
   std::string platformPath(const std::string& argument);
-  // Text holding platform paths or pack names (a message, a listing line) as
-  // the user's system writes them: on POSIX hosts with slashes, in UTF-8.
+  // A message as the user's system writes it: on POSIX hosts in UTF-8, the
+  // paths and pack names in it with slashes, the system's own texts as they
+  // are ("install.exe \x"; see slashedPaths).
   std::string shown(std::string_view text) const;
+  // A platform path or pack name on its own (a listing line), likewise: on
+  // POSIX hosts every backslash becomes a slash.
+  std::string shownPath(std::string_view path) const;
 
  private:
   struct Services;

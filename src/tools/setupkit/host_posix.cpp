@@ -1,9 +1,12 @@
 #include "host.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "posix_platform.h"
+#include "shown_paths.h"
 #include "util/code_page.h"
+#include "util/text.h"
 
 namespace hx::setupkit {
 namespace {
@@ -34,6 +37,7 @@ struct Host::Services {
   Services(int codePage, bool strictNames) : posix({codePage, strictNames}), codePage(codePage) {}
   posix::PosixPlatform posix;
   text::CodePage codePage;
+  std::vector<std::string> knownPaths;  // every path platformPath gave
 };
 
 Host::Host(int codePage, bool strictNames)
@@ -49,14 +53,22 @@ std::string Host::platformPath(const std::string& argument) {
   std::string path = argument;
   for (char& c : path)
     if (c == '\\') c = '/';
-  return services_->posix.files.fromHost(std::filesystem::absolute(path).lexically_normal().string());
+  std::string platform =
+      services_->posix.files.fromHost(std::filesystem::absolute(path).lexically_normal().string());
+  services_->knownPaths.push_back(text::withoutTrailingBackslash(platform));
+  return platform;
 }
 
 // Platform paths here are host paths with backslashes, in the pack's code
 // page. The one text in the host's own UTF-8 is a host name the code page
 // cannot hold, quoted in its refusal: converting it again would garble it.
 std::string Host::shown(std::string_view text) const {
-  std::string out = isUtf8BeyondAscii(text) ? std::string(text) : services_->codePage.toUtf8(text);
+  const std::string slashed = slashedPaths(text, services_->knownPaths);
+  return isUtf8BeyondAscii(slashed) ? slashed : services_->codePage.toUtf8(slashed);
+}
+
+std::string Host::shownPath(std::string_view path) const {
+  std::string out = isUtf8BeyondAscii(path) ? std::string(path) : services_->codePage.toUtf8(path);
   for (char& c : out)
     if (c == '\\') c = '/';
   return out;

@@ -31,4 +31,6 @@ std::string Host::platformPath(const std::string& argument) {
 
 std::string Host::shown(std::string_view text) const { return std::string(text); }
 
+std::string Host::shownPath(std::string_view path) const { return std::string(path); }
+
 }  // namespace hx::setupkit

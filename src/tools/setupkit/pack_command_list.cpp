@@ -52,14 +52,14 @@ int listCommand(const std::vector<std::string>& args) {
     for (const auto& e : reader.entries()) {
       if (e.isFolder()) {
         ++folders;
-        std::cout << row("<folder>", "", "", host.shown(e.path.empty() ? e.name : e.path));
+        std::cout << row("<folder>", "", "", host.shownPath(e.path.empty() ? e.name : e.path));
         continue;
       }
       ++files;
       size += e.unpackedSize;
       packed += e.blockSize;
       std::cout << row(std::to_string(e.unpackedSize), std::to_string(e.blockSize), ratio(e.blockSize, e.unpackedSize),
-                       host.shown(e.displayPath()));
+                       host.shownPath(e.displayPath()));
     }
     std::cout << row(std::to_string(size), std::to_string(packed), ratio(packed, size),
                      std::to_string(files) + " files, " + std::to_string(folders) + " folders");

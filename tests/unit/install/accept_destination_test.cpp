@@ -260,5 +260,32 @@ TEST_F(AcceptDestinationTest, TheAssociationNeedsAnExtensionAndAFileType) {
             "\"C:\\Grid\\\\Viewer.exe\" \"%1\"");
 }
 
+// In a set the chosen folder holds one folder per product, and at Finish
+// DestDir is that top folder unless help registration has just moved it to
+// some product's folder: the association names the folder of the product it
+// belongs to, with or without help.
+TEST(SetAssociation, NamesTheProductsOwnFolderNotTheSetsTopFolder) {
+  for (const bool help : {false, true}) {
+    SCOPED_TRACE(help ? "help registered at Finish" : "no help registered");
+    fakes::FakePlatform machine;
+    PrepareFourEnvironments(machine);
+    BuildTwoProductSet(machine);
+    machine.files.addFolder("C:\\Suite");
+    Installation setup(machine);
+    setup.Prepare("C:\\Suite");
+    ASSERT_TRUE(setup.Accept());
+    setup.Run();
+    ASSERT_EQ(setup.progress.InstallStatus, 1);
+    setup.Finish(help);
+    auto value = [&](const std::string& key) {
+      return machine.registry.readString(RootKey::ClassesRoot, key, "").value_or("<missing>");
+    };
+    EXPECT_EQ(value(".hxC"), "Halvex.C");
+    EXPECT_EQ(value("Halvex.C\\DefaultIcon"), "C:\\Suite\\Charts\\doc.ico");
+    EXPECT_EQ(value("Halvex.C\\Shell\\Open\\Command"), "\"C:\\Suite\\Charts\\Viewer.exe\" \"%1\"");
+    EXPECT_EQ(value(".hxE"), "<missing>") << "the other product asks for no association";
+  }
+}
+
 }  // namespace
 }  // namespace hx::install::testing

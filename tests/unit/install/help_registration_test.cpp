@@ -73,6 +73,33 @@ TEST_F(HelpTest, WinHelpTwiceAddsNoLineAgain) {
   for (std::size_t i = 0; i < indexFiles.size(); ++i) EXPECT_EQ(fake.files.contents(indexFiles[i]), first[i]);
 }
 
+// The index line of a product named with letters beyond ASCII is found in
+// the other letter case of the system's code page, as with ASCII names.
+TEST_F(HelpTest, WinHelpFindsTheIndexLineOfANameWithUmlautsInAnyLetterCase) {
+  prepareDelphi7();
+  product().ProductName = "M\xfcller Grid";
+  const std::string index = ":Index Delphi=d7.hlp\r\n:INDEX M\xdcLLER GRID REFERENCE=MYREF.HLP\r\n";
+  fake.files.writeAll("C:\\D7\\Help\\d7.ohi", index);
+  install();
+  EXPECT_EQ(fake.files.contents("C:\\D7\\Help\\d7.ohi"), index);
+}
+
+TEST_F(HelpTest, WinHelpComparesIndexLinesInTheSystemsCodePage) {
+  prepareDelphi7();
+  fake.system.codePage = 1251;
+  product().ProductName = "\xb8\xeb\xea\xe0";  // a Cyrillic word beginning with yo
+  const std::string index = ":Index Delphi=d7.hlp\r\n:Index \xa8\xcb\xca\xc0 Reference=MyRef.hlp\r\n";
+  fake.files.writeAll("C:\\D7\\Help\\d7.ohi", index);
+  install();
+  EXPECT_EQ(fake.files.contents("C:\\D7\\Help\\d7.ohi"), index);
+
+  // In 1252 the first bytes are a diaeresis and a cedilla, which are no match.
+  fake.system.codePage = 1252;
+  install();
+  EXPECT_EQ(fake.files.contents("C:\\D7\\Help\\d7.ohi"),
+            index + ":Index \xb8\xeb\xea\xe0 Reference=MyRef.hlp\r\n");
+}
+
 TEST_F(HelpTest, WinHelpWithoutSourceFilesOnlyEditsTheIndexFiles) {
   prepareDelphi7();
   fake.files.deleteFile("C:\\P\\Help\\MyRef.hlp");
@@ -269,7 +296,7 @@ class AddLine : public ::testing::TestWithParam<LineCase>, public IdeFixture {};
 
 TEST_P(AddLine, AppendsOnlyWhatIsMissingOnItsOwnLine) {
   fake.files.addFile("C:\\D7\\Help\\d7.cnt", GetParam().before);
-  AddLineIfMissing(fake.files, ":Include d7.OHL", "C:\\D7\\Help\\d7.cnt");
+  AddLineIfMissing(fake.files, ":Include d7.OHL", "C:\\D7\\Help\\d7.cnt", 1252);
   EXPECT_EQ(fake.files.contents("C:\\D7\\Help\\d7.cnt"), GetParam().after);
 }
 
@@ -285,12 +312,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelpTest, AddLineLeavesAMissingFileMissingAndSwallowsFailures) {
-  AddLineIfMissing(fake.files, ":Link MyRef.hlp", "C:\\D7\\Help\\d7.ohl");
+  AddLineIfMissing(fake.files, ":Link MyRef.hlp", "C:\\D7\\Help\\d7.ohl", 1252);
   EXPECT_FALSE(fake.files.fileExists("C:\\D7\\Help\\d7.ohl"));
 
   fake.files.addFile("C:\\D7\\Help\\d7.ohl", ":Link d7.hlp\r\n");
   fake.files.setReadOnly("C:\\D7\\Help\\d7.ohl", true);
-  EXPECT_NO_THROW(AddLineIfMissing(fake.files, ":Link MyRef.hlp", "C:\\D7\\Help\\d7.ohl"));
+  EXPECT_NO_THROW(AddLineIfMissing(fake.files, ":Link MyRef.hlp", "C:\\D7\\Help\\d7.ohl", 1252));
   EXPECT_EQ(fake.files.contents("C:\\D7\\Help\\d7.ohl"), ":Link d7.hlp\r\n");
 }
 

@@ -162,13 +162,15 @@ struct ContainsCase {
   std::string content;
   std::string text;
   bool found;
+  int codePage = 1252;
 };
 
 class FileContains : public ::testing::TestWithParam<ContainsCase>, public IdeFixture {};
 
 TEST_P(FileContains, LooksAtEachLineWithoutLetterCase) {
   fake.files.addFile("C:\\D7\\Help\\d7.ohi", GetParam().content);
-  EXPECT_EQ(FileContainsText(fake.files, GetParam().text, "C:\\D7\\Help\\d7.ohi"), GetParam().found);
+  EXPECT_EQ(FileContainsText(fake.files, GetParam().text, "C:\\D7\\Help\\d7.ohi", GetParam().codePage),
+            GetParam().found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,11 +183,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainsCase{"LineFeedsOnly", "a\n:Link MyRef.hlp\nb\n", ":link myref.hlp", true},
                       ContainsCase{"NotAcrossLines", ":Link\r\nMyRef.hlp\r\n", ":Link MyRef.hlp", false},
                       ContainsCase{"Absent", ":Link Other.hlp\r\n", ":Link MyRef.hlp", false},
-                      ContainsCase{"EmptyFile", "", ":Link MyRef.hlp", false}),
+                      ContainsCase{"EmptyFile", "", ":Link MyRef.hlp", false},
+                      // The index files are in the system's code page: its letters
+                      // beyond ASCII have two cases too.
+                      ContainsCase{"UmlautInOtherLetterCase", ":Index M\xdcLLER GRID REFERENCE=MG.HLP\r\n",
+                                   ":Index M\xfcller Grid Reference=MG.hlp", true},
+                      ContainsCase{"AccentsInOtherLetterCase", "\xc9" "COLE \xc0 \x8aKODA \x9fVES\r\n",
+                                   "\xe9" "cole \xe0 \x9akoda \xffves", true},
+                      ContainsCase{"CyrillicInOtherLetterCase", ":Index \xc4\xc5\xcb\xdc\xd4\xc8\r\n",
+                                   ":Index \xe4\xe5\xeb\xfc\xf4\xe8", true, 1251},
+                      ContainsCase{"GreekInOtherLetterCase", ":Index \xc1\xd3\xd0\xc9\xc4\xc1\r\n",
+                                   ":Index \xe1\xf3\xf0\xe9\xe4\xe1", true, 1253},
+                      // The same two bytes are another pair of letters in 1251
+                      // (Cyrillic Ze and ze), none in 866 (a box corner and a
+                      // Cyrillic letter): the code page decides.
+                      ContainsCase{"OtherLettersInAnotherCodePage", "\xc7\r\n", "\xe7", false, 866},
+                      ContainsCase{"AnotherLetterIsNoMatch", "M\xdcller\r\n", "m\xf6ller", false},
+                      // A code page the tables lack (a multi-byte one) compares
+                      // ASCII letters only.
+                      ContainsCase{"UnknownCodePageComparesAsciiOnly", "GRID \xdc\r\n", "grid \xfc", false, 932},
+                      ContainsCase{"UnknownCodePageStillFindsAscii", "GRID\r\n", "grid", true, 932}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectWalk, LookingIntoAMissingFileRaises) {
-  EXPECT_THROW(FileContainsText(fake.files, "x", "C:\\missing.txt"), PlatformError);
+  EXPECT_THROW(FileContainsText(fake.files, "x", "C:\\missing.txt", 1252), PlatformError);
 }
 
 }  // namespace

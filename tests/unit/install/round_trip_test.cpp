@@ -73,9 +73,11 @@ std::vector<SweptOperation> EveryOperation() {
 }
 
 // A clean installation never calls these: there is nothing to fail.
+// programFilesFolder: only the wizard's proposal of a destination asks for
+// it, and only when the registry names no ProgramFilesDir.
 bool NeverCalledByACleanInstallation(const std::string& op) {
   return op == "deleteFileAtReboot" || op == "removeFolder" || op == "openKeyReadOnly" || op == "deleteValue" ||
-         op == "deleteKeyTree";
+         op == "deleteKeyTree" || op == "programFilesFolder";
 }
 
 class EveryPlatformCallFailingInTurn : public ::testing::TestWithParam<SweptOperation> {};

@@ -39,5 +39,17 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
     failed=1
   fi
 done
+# setup's own words keep their backslash: the switch of install.exe is no path.
+mkdir -p unpacked
+printf '[Main]\r\nProductName=X\r\nSharedPack=Shared.eid\r\nSourcePack=Source.eid\r\n' >unpacked/setup.ini
+for f in Halvex.bmp Shared.eid Source.eid History.txt Readme.txt; do : >"unpacked/$f"; done
+output=$("${emulator[@]}" "$setupkit" check "$work/unpacked" 2>&1)
+expected='Not all setup files are unpacked. Setup aborted. Please try to run "install.exe \x".'
+if [[ $output != *"$expected"* ]]; then
+  echo "FAIL: setupkit check $work/unpacked: expected setup's message: $expected" >&2
+  echo "$output" | sed 's/^/  | /' >&2
+  failed=1
+fi
+
 [ "$failed" = 0 ] && echo "setupkit: messages name paths as this system writes them"
 exit "$failed"

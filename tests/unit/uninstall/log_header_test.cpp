@@ -2,6 +2,8 @@
 // the lines kept for the steps, and the entry for the log's own folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/error.h"
 #include "uninstall_test_support.h"
 
@@ -118,6 +120,42 @@ TEST(LogHeader, AnOpenErrorReachesTheCallerUnchanged) {
                    "being used by another process.");
     }
   }
+}
+
+// Setup closing, or a virus scanner, holds the log for a moment after the
+// uninstaller starts: the open is tried again for about two seconds.
+TEST(LogHeader, ALogHeldForAMomentIsLoadedOnceLetGo) {
+  struct Row {
+    const char* what;
+    int heldForPauses;
+    bool loads;
+  };
+  const Row rows[] = {
+      {"let go after the first try", 1, true},
+      {"let go just before the last try", 19, true},
+      {"let go only after the last try", 20, false},
+  };
+  for (const auto& row : rows) {
+    Machine machine;
+    machine.writeLog(kHeader);
+    auto holder = machine.fake.files.open(kLogPath, platform::OpenMode::Read, platform::Share::DenyNone);
+    machine.fake.system.whilePaused = [&] {
+      if (machine.fake.system.sleeps == row.heldForPauses) holder.reset();
+    };
+    EXPECT_EQ(loadError(machine), row.loads ? "(loaded)"
+                                            : "Cannot open file \"C:\\Dest\\uninstall.log\". The process cannot "
+                                              "access the file because it is being used by another process.")
+        << row.what;
+    EXPECT_LE(machine.fake.system.sleptMs, 2000u) << row.what << ": a log that stays locked is reported soon";
+    EXPECT_EQ(machine.fake.system.sleeps, std::min(row.heldForPauses, 19)) << row.what;
+  }
+}
+
+TEST(LogHeader, AMissingLogIsReportedWithoutWaiting) {
+  Machine missing;
+  EXPECT_EQ(loadError(missing),
+            "Cannot open file \"C:\\Dest\\uninstall.log\". The system cannot find the file specified.");
+  EXPECT_EQ(missing.fake.system.sleeps, 0);
 }
 
 TEST(LogHeader, TheLogIsClosedOnceLoadedOrRejected) {

@@ -56,6 +56,55 @@ TEST(WizardCreation, AnEarlierInstallationIsProposedAsItWas) {
   EXPECT_EQ(f.wizard.BrowseDirectory(), "C:\\Libs\\MyLib");
 }
 
+// A 32-bit setup in a 64-bit Wine prefix reads a registry view without
+// ProgramFilesDir; the folder the system reports takes its place, and the
+// destination page then accepts the proposal like any other.
+TEST(WizardCreation, WithoutProgramFilesDirTheSystemsProgramFilesFolderIsProposed) {
+  struct Case {
+    const char* name;
+    bool valueInRegistry;
+    bool systemCanTell;
+    std::string proposed;
+    std::string browsed;
+  };
+  const Case cases[] = {
+      {"the registry's value wins", true, true, "C:\\Program Files\\MyLib", "C:\\Program Files\\"},
+      {"no value: the system's folder", false, true, "C:\\Program Files (x86)\\MyLib", "C:\\Program Files (x86)\\"},
+      {"neither: the folder alone, as before", false, false, "\\MyLib", "\\"},
+  };
+  for (const auto& c : cases) {
+    WizardFixture f;
+    f.fake.system.programFilesDir = "C:\\Program Files (x86)\\";
+    f.fake.files.addFolder("C:\\Program Files (x86)");
+    if (!c.valueInRegistry)
+      f.fake.registry.deleteValue(platform::RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                                  "ProgramFilesDir");
+    if (!c.systemCanTell) f.fake.system.faults.failAlways("programFilesFolder");
+    ASSERT_TRUE(f.create()) << c.name;
+    EXPECT_EQ(f.view.texts[Control::edDest], c.proposed) << c.name;
+    EXPECT_EQ(f.state.DestDir, c.proposed) << c.name;
+    EXPECT_EQ(f.wizard.BrowseDirectory(), c.browsed) << c.name;
+    EXPECT_EQ(f.fake.system.faults.calls("programFilesFolder"), c.valueInRegistry ? 0 : 1) << c.name;
+    EXPECT_TRUE(f.fake.boxes.shown.empty()) << c.name;
+  }
+}
+
+TEST(WizardCreation, TheProposedSystemProgramFilesFolderPassesTheDestinationPage) {
+  WizardFixture f;
+  f.fake.system.programFilesDir = "C:\\Program Files (x86)\\";
+  f.fake.files.addFolder("C:\\Program Files (x86)");
+  f.fake.registry.deleteValue(platform::RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                              "ProgramFilesDir");
+  ASSERT_TRUE(f.create());
+  f.wizard.btnNextClick();
+  f.wizard.btnNextClick();
+  ASSERT_EQ(f.view.caption, "Destination folder");
+  f.wizard.btnNextClick();
+  EXPECT_NE(f.view.caption, "Destination folder");
+  EXPECT_TRUE(f.fake.files.folderExists("C:\\Program Files (x86)\\MyLib"));
+  EXPECT_TRUE(f.fake.files.fileExists("C:\\Program Files (x86)\\MyLib\\uninstall.log"));
+}
+
 TEST(WizardCreation, ASetListsItsProductsAndHidesTheHistoryBox) {
   WizardFixture f({.productSet = true});
   ASSERT_TRUE(f.create());
