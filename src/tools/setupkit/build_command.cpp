@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "build_settings.h"
+#include "shipped_programs.h"
 #include "code_signer.h"
 #include "commands.h"
 #include "host.h"
