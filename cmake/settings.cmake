@@ -6,6 +6,4 @@ set(HX_PACK_PASSPHRASE "JjjJgrLygG27GD2H7Z4w4jSjFYKp59Eppc9DkW8zx7Cvrem8ARWv13tw
     CACHE STRING "Pass phrase of pack headers (73 ASCII letters and digits)")
 set(HX_SHIPPED_PROGRAMS_DIR "${CMAKE_SOURCE_DIR}/build/win32/bin"
     CACHE PATH "Folder of the shipped setup.exe and uninstall.exe that setupkit build takes by default")
-set(HX_BATCH_WAIT_SECONDS 5 CACHE STRING "Seconds uninstall.bat waits for the uninstaller to end (shipped: 5)")
-set(HX_BATCH_RETRY_WAIT_SECONDS 2 CACHE STRING "Seconds before uninstall.bat's second try at the folder (shipped: 2)")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/../src/core/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

@@ -1,5 +1,7 @@
 #include "win32_message_boxes.h"
 
+#include "util/text.h"
+
 namespace hx::win32 {
 namespace {
 
@@ -21,8 +23,7 @@ LRESULT CALLBACK relabelOk(int code, WPARAM wParam, LPARAM lParam) {
 std::string programName() {
   char path[MAX_PATH + 1] = "";
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string name(path, length);
-  if (const auto slash = name.find_last_of("\\/"); slash != std::string::npos) name.erase(0, slash + 1);
+  std::string name = text::namePart(std::string_view(path, length));
   if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
   return name;
 }

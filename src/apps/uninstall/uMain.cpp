@@ -13,9 +13,7 @@ constexpr int kFormWidth = 420, kFormHeight = 170, kPanel2Height = 41;
 
 }  // namespace
 
-TForm1::TForm1(platform::Platform& platform)
-    : platform_(platform),
-      logic_(platform, *this, {build::kBatchWaitForUninstallerSeconds, build::kBatchWaitBeforeFolderRetrySeconds}) {}
+TForm1::TForm1(platform::Platform& platform) : platform_(platform), logic_(platform, *this) {}
 
 bool TForm1::Start() {
   win32::registerGaugeClass();

@@ -140,9 +140,8 @@ void CopyLibraryFiles(InstallContext& context, int row) {
                      [&] { return std::optional(context.platform.system.systemFolder()); });
   // The 64-bit IDE loads its runtime packages from the 64-bit system folder,
   // which a 32-bit Windows does not have.
-  if (!ide.RunTimePackageFileName64.empty())
-    copyRuntimePackage(context, under(libDir, "x64"), ide.RunTimePackageFileName64,
-                       [&] { return context.platform.system.nativeSystemFolder(); });
+  copyRuntimePackage(context, under(libDir, "x64"), ide.RunTimePackageFileName64,
+                     [&] { return context.platform.system.nativeSystemFolder(); });
 
   const std::string& root = runIde.RootDir;
   if (root.empty()) return;

@@ -40,9 +40,9 @@ const std::array<IDECatalogueRow, kIDECount>& IDECatalogue() {
 }
 
 std::string MakerRoot(int row) {
-  if (row <= 9) return "\\Software\\Borland\\";
-  if (row <= 11) return "\\Software\\CodeGear\\";
-  return "\\Software\\Embarcadero\\";
+  if (row <= 9) return kBorlandRoot;
+  if (row <= 11) return kCodeGearRoot;
+  return kEmbarcaderoRoot;
 }
 
 void FillCatalogue(std::array<TTargetIDEInfo, kIDECount>& targetIDEs) {

@@ -19,9 +19,14 @@ struct IDECatalogueRow {
 
 const std::array<IDECatalogueRow, kIDECount>& IDECatalogue();
 
-// "\Software\Borland\", "\Software\CodeGear\" or "\Software\Embarcadero\":
-// the maker that released the environment of the row, below which its
-// per-user settings live.
+// The Software keys of the three makers that released the environments,
+// in the order of their releases.
+inline constexpr const char* kBorlandRoot = "\\Software\\Borland\\";
+inline constexpr const char* kCodeGearRoot = "\\Software\\CodeGear\\";
+inline constexpr const char* kEmbarcaderoRoot = "\\Software\\Embarcadero\\";
+
+// The root of the maker that released the environment of the row, below
+// which its per-user settings live.
 std::string MakerRoot(int row);
 
 // Every row back to its built-in values; the per-product fields empty.

@@ -8,19 +8,19 @@ namespace {
 using platform::RegistryAccess;
 using platform::RootKey;
 
-constexpr const char* kMakerKeys[] = {"\\Software\\Borland\\", "\\Software\\CodeGear\\", "\\Software\\Embarcadero\\"};
+constexpr const char* kMakerKeys[] = {kBorlandRoot, kCodeGearRoot, kEmbarcaderoRoot};
 
 }  // namespace
 
 std::vector<std::string> InstalledKeys(const std::string& registryKey) {
-  std::vector<std::string> keys = {"\\Software\\Borland\\" + registryKey};
+  std::vector<std::string> keys = {kBorlandRoot + registryKey};
   // The 2007 release keeps its per-user settings with the 2006 one.
   if (registryKey == "BDS\\5.0\\")
-    keys.push_back("\\Software\\Borland\\BDS\\4.0");
+    keys.push_back(std::string(kBorlandRoot) + "BDS\\4.0");
   else if (registryKey == "BDS\\6.0\\" || registryKey == "BDS\\7.0\\")
-    keys.push_back("\\Software\\CodeGear\\" + registryKey);
+    keys.push_back(kCodeGearRoot + registryKey);
   else
-    keys.push_back("\\Software\\Embarcadero\\" + registryKey);
+    keys.push_back(kEmbarcaderoRoot + registryKey);
   return keys;
 }
 

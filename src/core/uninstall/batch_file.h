@@ -9,7 +9,7 @@ namespace hx::uninstall {
 
 // How long the file waits: for the uninstaller to end before deleting it, and
 // in the second interpreter that removes the folder once the first has let go.
-// The shipped programs use the defaults; test builds shorten them.
+// The uninstaller uses the defaults; tests of the file's own text shorten them.
 struct BatchWaits {
   int forUninstallerSeconds = 5;
   int beforeFolderRetrySeconds = 2;

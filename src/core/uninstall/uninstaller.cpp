@@ -19,8 +19,7 @@ std::string ConfirmationText(const std::string& productCaption) {
 
 std::string ProcessCaption(const std::string& productTitle) { return " Uninstall Process of " + productTitle + ": "; }
 
-Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view, BatchWaits batchWaits)
-    : platform_(platform), view_(view), batchWaits_(batchWaits) {}
+Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view) : platform_(platform), view_(view) {}
 
 Uninstaller::~Uninstaller() = default;
 
@@ -30,7 +29,7 @@ bool Uninstaller::FormCreate() {
   FinishClicked_ = false;
   LogPath_ = text::withTrailingBackslash(text::folderPart(platform_.system.programFile())) + "uninstall.log";
   try {
-    Uninstall_ = std::make_unique<THXUninstall>(platform_, LogPath_, batchWaits_);
+    Uninstall_ = std::make_unique<THXUninstall>(platform_, LogPath_);
     Uninstall_->OnProgress = [this](int percent, TUninstallStep step) { UninstallProgress(percent, step); };
   } catch (const std::exception& e) {
     platform_.boxes.show(platform::BoxKind::Error, LoadErrorText(LogPath_, e.what()), platform::Buttons::Ok);

@@ -35,7 +35,7 @@ class UninstallerView {
 
 class Uninstaller {
  public:
-  Uninstaller(platform::Platform& platform, UninstallerView& view, BatchWaits batchWaits = {});
+  Uninstaller(platform::Platform& platform, UninstallerView& view);
   ~Uninstaller();
 
   // Loads the log beside the program and asks for confirmation. Returns
@@ -53,7 +53,6 @@ class Uninstaller {
  private:
   platform::Platform& platform_;
   UninstallerView& view_;
-  BatchWaits batchWaits_;
   std::string LogPath_;
   std::unique_ptr<THXUninstall> Uninstall_;
   bool FinishClicked_ = false;

@@ -113,10 +113,12 @@ int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolde
       throw FatalError("The logo picture " + setupFolder + set.LogoFile + " cannot be loaded. Setup aborted.");
     if (set.ProductName.empty()) throw FatalError("Invalid file setup.ini");
     // The wizard reads the agreement before its first page: an unreadable
-    // one ends setup with the same text.
-    if (readAgreement) wizard::ReadAgreementText(platform.files, setupFolder);
-    // A folder still being planned has no packs to look into yet.
-    if (readAgreement) warnAboutPackages(platform.files, setupFolder, state, out);
+    // one ends setup with the same text. A folder still being planned has
+    // neither it nor packs to look into yet.
+    if (readAgreement) {
+      wizard::ReadAgreementText(platform.files, setupFolder);
+      warnAboutPackages(platform.files, setupFolder, state, out);
+    }
   } catch (const Error& e) {
     err << e.message() << "\n";
     return 1;
