@@ -1,9 +1,6 @@
 #include "dll_search.h"
 
-#include <exception>
-
-#include "util/cancelled.h"
-#include "win32_message_boxes.h"
+#include "windows_api.h"
 
 namespace hx::win32 {
 
@@ -19,19 +16,6 @@ bool RestrictDllSearchToSystemFolder() {
   if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return true;
   SetDllDirectoryA("");
   return false;
-}
-
-int RunProgram(const std::function<int()>& program) {
-  RestrictDllSearchToSystemFolder();
-  try {
-    return program();
-  } catch (const Cancelled&) {
-    // The user chose to stop: the program ends as after any Cancel.
-    return 0;
-  } catch (const std::exception& e) {
-    ShowError(nullptr, e.what());
-  }
-  return 1;
 }
 
 }  // namespace hx::win32

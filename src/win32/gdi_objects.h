@@ -1,85 +1,51 @@
-// GDI objects owned by one object each: deleted when it goes.
+// Drawing with GDI objects that are owned (handles.h): an object selected
+// into a DC for a scope, and an off-screen picture.
 #pragma once
 
-#include <utility>
+#include <optional>
 
-#include "windows_api.h"
+#include "handles.h"
 
 namespace hx::win32 {
 
-template <typename Handle>
-class GdiObject {
+// Selects `object` into `dc` for as long as it lives, then puts back what
+// was there: a DC must not be left holding an object about to be deleted.
+class Selection {
  public:
-  GdiObject() = default;
-  explicit GdiObject(Handle h) : h_(h) {}
-  GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& o) noexcept {
-    reset(std::exchange(o.h_, nullptr));
-    return *this;
-  }
-  ~GdiObject() { reset(); }
-  Handle get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  void reset(Handle h = nullptr) {
-    if (h_) DeleteObject(h_);
-    h_ = h;
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  ~Selection() {
+    if (old_) SelectObject(dc_, old_);
   }
 
  private:
-  Handle h_ = nullptr;
-};
-
-// A window's device context (the screen's for no window), given back when
-// it goes: a DC not released is one fewer for every program on the desktop.
-class WindowDC {
- public:
-  explicit WindowDC(HWND window = nullptr) : window_(window), dc_(GetDC(window)) {}
-  WindowDC(const WindowDC&) = delete;
-  WindowDC& operator=(const WindowDC&) = delete;
-  ~WindowDC() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
   HDC dc_;
+  HGDIOBJ old_;
 };
 
 // An off-screen picture: a memory DC with its own bitmap selected.
 class MemoryBitmap {
  public:
-  MemoryBitmap() = default;
-  MemoryBitmap(const MemoryBitmap&) = delete;
-  MemoryBitmap& operator=(const MemoryBitmap&) = delete;
-  ~MemoryBitmap() { release(); }
-
   void resize(int width, int height) {
-    release();
-    const WindowDC screen;
-    dc_ = CreateCompatibleDC(screen.get());
-    bitmap_ = CreateCompatibleBitmap(screen.get(), width > 0 ? width : 1, height > 0 ? height : 1);
-    old_ = SelectObject(dc_, bitmap_);
+    selection_.reset();
+    dc_.reset();
+    const WindowDC screen = windowDC();
+    dc_.reset(CreateCompatibleDC(screen.get()));
+    bitmap_.reset(CreateCompatibleBitmap(screen.get(), width > 0 ? width : 1, height > 0 ? height : 1));
+    selection_.emplace(dc_.get(), bitmap_.get());
     width_ = width;
     height_ = height;
   }
-  HDC dc() const { return dc_; }
+  HDC dc() const { return dc_.get(); }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
-  void release() {
-    if (dc_) {
-      SelectObject(dc_, old_);
-      DeleteDC(dc_);
-    }
-    if (bitmap_) DeleteObject(bitmap_);
-    dc_ = nullptr;
-    bitmap_ = nullptr;
-  }
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  // Destroyed in reverse: the bitmap is put out of the DC, the DC goes, then the bitmap.
+  Bitmap bitmap_;
+  MemoryDC dc_;
+  std::optional<Selection> selection_;
   int width_ = 0, height_ = 0;
 };
 

@@ -113,7 +113,7 @@ std::vector<std::string> Win32FileSystem::findFiles(const std::string& mask) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA data;
   FindHandle h(FindFirstFileA(mask.c_str(), &data));
-  if (!h.valid()) return names;
+  if (!h) return names;
   do {
     const std::string name = data.cFileName;
     if (name != "." && name != "..") names.push_back(name);
@@ -126,7 +126,7 @@ std::vector<platform::FolderEntry> Win32FileSystem::listFolder(const std::string
   std::vector<platform::FolderEntry> entries;
   WIN32_FIND_DATAA data;
   FindHandle h(FindFirstFileA((text::withTrailingBackslash(folder) + "*").c_str(), &data));
-  if (!h.valid()) return entries;
+  if (!h) return entries;
   do {
     const std::string name = data.cFileName;
     if (name == "." || name == "..") continue;

@@ -1,23 +1,24 @@
 #include "win32_message_boxes.h"
 
+#include <string_view>
+
+#include "handles.h"
 #include "util/text.h"
 
 namespace hx::win32 {
 namespace {
 
 // The system's boxes have no Yes / Cancel pair: an OK / Cancel box whose OK
-// button is relabelled while the box is being created.
-HHOOK yesCancelHook = nullptr;
-
+// button is relabelled when the box is activated. The hook lives only while
+// the box does, and it touches no window but a dialog box of this thread.
 LRESULT CALLBACK relabelOk(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
-    const HWND box = reinterpret_cast<HWND>(wParam);
-    SetDlgItemTextA(box, IDOK, "&Yes");
-    UnhookWindowsHookEx(yesCancelHook);
-    yesCancelHook = nullptr;
-    return 0;
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (std::string_view(cls) == "#32770") SetDlgItemTextA(window, IDOK, "&Yes");
   }
-  return CallNextHookEx(yesCancelHook, code, wParam, lParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 std::string programName() {
@@ -42,6 +43,7 @@ std::string ApplicationTitle() { return applicationTitle(); }
 
 platform::Answer ShowBox(HWND owner, platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
   UINT flags = MB_TASKMODAL;
+  Hook relabel;
   std::string caption = "Information";
   switch (kind) {
     case platform::BoxKind::Error: flags |= MB_ICONERROR; caption = "Error"; break;
@@ -57,14 +59,11 @@ platform::Answer ShowBox(HWND owner, platform::BoxKind kind, const std::string& 
     case platform::Buttons::YesNoCancel: flags |= MB_YESNOCANCEL; break;
     case platform::Buttons::YesCancel:
       flags |= MB_OKCANCEL;
-      yesCancelHook = SetWindowsHookExA(WH_CBT, relabelOk, nullptr, GetCurrentThreadId());
+      relabel.reset(SetWindowsHookExA(WH_CBT, relabelOk, nullptr, GetCurrentThreadId()));
       break;
   }
   const int pressed = MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
-  if (yesCancelHook) {
-    UnhookWindowsHookEx(yesCancelHook);
-    yesCancelHook = nullptr;
-  }
+  relabel.reset();
   switch (pressed) {
     case IDYES: return platform::Answer::Yes;
     case IDNO: return platform::Answer::No;

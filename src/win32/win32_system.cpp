@@ -1,6 +1,7 @@
 #include "win32_system.h"
 
 #include "handles.h"
+#include "message_loop.h"
 #include "win32_error.h"
 #include "util/text.h"
 #include "windows_api.h"
@@ -73,20 +74,7 @@ std::string Win32System::localDateTimeText() {
   return std::string(date) + " " + time;
 }
 
-void Win32System::processMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // Leave the quit request for the main loop to see.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    HWND dialog = GetAncestor(msg.hwnd, GA_ROOT);
-    if (dialog && IsDialogMessageA(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+void Win32System::processMessages() { processPendingMessages(); }
 
 void Win32System::sleep(unsigned milliseconds) { Sleep(milliseconds); }
 

@@ -3,7 +3,7 @@
 // a downloads folder.
 #include <gtest/gtest.h>
 
-#include "dll_search.h"
+#include "run_program.h"
 #include "windows_api.h"
 
 namespace hx::contract {

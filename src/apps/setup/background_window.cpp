@@ -11,20 +11,20 @@ constexpr int kTitleLeft = 300, kTitleTop = 40, kLogoLeft = 10, kLogoTop = 10;
 
 }  // namespace
 
-TfrmBack::TfrmBack() {
+BackgroundWindow::BackgroundWindow() {
   BackGradient_.SetBeginColor(0xFF0000);
   BackGradient_.SetEndColor(0);
   BackGradient_.SetGradientStyle(wizard::TGradientStyle::gsVertical);
 }
 
-void TfrmBack::Create(std::function<void()> showWizard, HWND application) {
+void BackgroundWindow::Create(std::function<void()> showWizard, HWND application) {
   showWizard_ = std::move(showWizard);
   // Owned, it has no task bar button of its own: the application's is setup's.
   create("TfrmBack", "frmBack", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, application, 0);
-  SetTimer(handle(), kTimer1, 100, nullptr);
+  startTimer(kTimer1, 100);
 }
 
-void TfrmBack::Show() {
+void BackgroundWindow::Show() {
   // The restored size is the work area too: where no window manager
   // maximises, the window still fills the screen.
   RECT work;
@@ -35,13 +35,13 @@ void TfrmBack::Show() {
   UpdateWindow(handle());
 }
 
-void TfrmBack::SetTitle(const std::string& title) {
+void BackgroundWindow::SetTitle(const std::string& title) {
   title_ = title;
   SetWindowTextA(handle(), title.c_str());
   InvalidateRect(handle(), nullptr, FALSE);
 }
 
-void TfrmBack::LoadLogo(const std::string& path) {
+void BackgroundWindow::LoadLogo(const std::string& path) {
   HANDLE picture = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
   if (!picture) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -53,26 +53,26 @@ void TfrmBack::LoadLogo(const std::string& path) {
   InvalidateRect(handle(), nullptr, FALSE);
 }
 
-void TfrmBack::Timer1Timer() {
+void BackgroundWindow::Timer1Timer() {
   if (!showWizard_) return;
-  KillTimer(handle(), kTimer1);
+  stopTimer(kTimer1);
   auto show = std::move(showWizard_);
   show();
 }
 
-void TfrmBack::paintGradient(int width, int height) {
+void BackgroundWindow::paintGradient(int width, int height) {
   gradientPicture_.resize(width, height);
   for (const auto& band : wizard::GradientBands(height, BackGradient_.BeginColor(), BackGradient_.EndColor(),
                                                 BackGradient_.Steps())) {
     if (band.to <= band.from) continue;
     RECT r{0, band.from, width, band.to};
-    win32::GdiObject<HBRUSH> brush(CreateSolidBrush(band.color));
+    const win32::Brush brush(CreateSolidBrush(band.color));
     FillRect(gradientPicture_.dc(), &r, brush.get());
   }
   BackGradient_.Painted(width, height);
 }
 
-void TfrmBack::paint(HDC dc) {
+void BackgroundWindow::paint(HDC dc) {
   RECT client;
   GetClientRect(handle(), &client);
   const int width = client.right, height = client.bottom;
@@ -85,24 +85,21 @@ void TfrmBack::paint(HDC dc) {
   if (logo_) {
     BITMAP info{};
     GetObjectA(logo_.get(), sizeof info, &info);
-    HDC logoDc = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(logoDc, logo_.get());
-    BitBlt(frame.dc(), kLogoLeft, kLogoTop, info.bmWidth, info.bmHeight, logoDc, 0, 0, SRCCOPY);
-    SelectObject(logoDc, old);
-    DeleteDC(logoDc);
+    const win32::MemoryDC logoDc(CreateCompatibleDC(dc));
+    const win32::Selection logo(logoDc.get(), logo_.get());
+    BitBlt(frame.dc(), kLogoLeft, kLogoTop, info.bmWidth, info.bmHeight, logoDc.get(), 0, 0, SRCCOPY);
   }
   if (!title_.empty()) {
-    HGDIOBJ old = SelectObject(frame.dc(), titleFont_.get());
+    const win32::Selection font(frame.dc(), titleFont_.get());
     SetBkMode(frame.dc(), TRANSPARENT);
     SetTextColor(frame.dc(), RGB(255, 255, 255));
     TextOutA(frame.dc(), win32::scaled(kTitleLeft), win32::scaled(kTitleTop), title_.c_str(),
              static_cast<int>(title_.size()));
-    SelectObject(frame.dc(), old);
   }
   BitBlt(dc, 0, 0, width, height, frame.dc(), 0, 0, SRCCOPY);
 }
 
-LRESULT TfrmBack::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT BackgroundWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_TIMER:
       if (wParam == kTimer1) Timer1Timer();

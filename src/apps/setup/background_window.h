@@ -1,5 +1,5 @@
-// The full-screen window behind the wizard: the gradient, the logo and the
-// setup title; it shows the wizard once the message loop runs.
+// TfrmBack, the full-screen window behind the wizard: the gradient, the logo
+// and the setup title; it shows the wizard once the message loop runs.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,9 @@
 
 namespace hx::apps {
 
-class TfrmBack : public win32::Window, public wizard::BackgroundView {
+class BackgroundWindow : public win32::Window, public wizard::BackgroundView {
  public:
-  TfrmBack();
+  BackgroundWindow();
   // Created hidden, owned by the application window; `showWizard` runs once
   // from the timer and returns when the wizard has closed.
   void Create(std::function<void()> showWizard, HWND application);
@@ -35,8 +35,8 @@ class TfrmBack : public win32::Window, public wizard::BackgroundView {
   std::function<void()> showWizard_;
   wizard::TZureGradient BackGradient_;
   win32::MemoryBitmap gradientPicture_;
-  win32::GdiObject<HBITMAP> logo_;
-  win32::FormFont titleFont_{12, true};
+  win32::Bitmap logo_;
+  win32::Font titleFont_ = win32::formFont(12, true);
   std::string title_;
 };
 

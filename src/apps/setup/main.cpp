@@ -3,8 +3,9 @@
 
 #include "application_window.h"
 #include "background_window.h"
-#include "dll_search.h"
+#include "message_loop.h"
 #include "progress_window.h"
+#include "run_program.h"
 #include "setup/startup.h"
 #include "win32_message_boxes.h"
 #include "win32_platform.h"
@@ -23,18 +24,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     // Destroyed last: it owns the other windows.
     std::unique_ptr<hx::apps::ApplicationWindow> application;
-    std::unique_ptr<hx::apps::TfrmBack> frmBack;
-    std::unique_ptr<hx::apps::TFormProgressWindow> formProgress;
-    std::unique_ptr<hx::apps::TWizardFormWindow> wizardForm;
+    std::unique_ptr<hx::apps::BackgroundWindow> frmBack;
+    std::unique_ptr<hx::apps::ProgressWindow> formProgress;
+    std::unique_ptr<hx::apps::WizardWindow> wizardForm;
     hx::setup::SetupWindows windows;
     windows.initialiseApplication = [&](const std::string& title) {
       hx::win32::SetApplicationTitle(title);
       application = std::make_unique<hx::apps::ApplicationWindow>(title);
     };
     windows.createWindows = [&] {
-      frmBack = std::make_unique<hx::apps::TfrmBack>();
-      formProgress = std::make_unique<hx::apps::TFormProgressWindow>(context);
-      wizardForm = std::make_unique<hx::apps::TWizardFormWindow>(context, formProgress->Logic(), *frmBack);
+      frmBack = std::make_unique<hx::apps::BackgroundWindow>();
+      formProgress = std::make_unique<hx::apps::ProgressWindow>(context);
+      wizardForm = std::make_unique<hx::apps::WizardWindow>(context, formProgress->Logic(), *frmBack);
       frmBack->Create(
           [&] {
             wizardForm->ShowModal(frmBack->handle());

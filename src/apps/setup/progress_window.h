@@ -1,17 +1,22 @@
-// The "Setup progress" window: the label, the gauge and Cancel over the
-// install engine. Owned by the wizard, so it stays in front of it.
+// TFormProgress's window, "Setup progress": the label, the gauge and Cancel
+// over the install engine. Owned by the wizard, so it stays in front of it;
+// modal while it is shown.
 #pragma once
 
-#include <vector>
+#include <optional>
 
+#include "controls/button.h"
+#include "controls/gauge.h"
+#include "controls/label.h"
 #include "install/install_driver.h"
+#include "modal.h"
 #include "window.h"
 
 namespace hx::apps {
 
-class TFormProgressWindow : public win32::Window, public install::ProgressView {
+class ProgressWindow : public win32::Window, public install::ProgressView {
  public:
-  explicit TFormProgressWindow(install::InstallContext& context);
+  explicit ProgressWindow(install::InstallContext& context);
   // Created hidden.
   void Create(HWND owner);
   install::TFormProgress& Logic() { return logic_; }
@@ -26,10 +31,13 @@ class TFormProgressWindow : public win32::Window, public install::ProgressView {
 
  private:
   install::TFormProgress logic_;
-  win32::FormFont font_;
-  HWND Label1_ = nullptr, Indicator_ = nullptr, CancelBtn_ = nullptr;
-  std::vector<HWND> DisabledWindows_;
-  HWND PrevActiveWindow_ = nullptr;
+  win32::Font font_ = win32::formFont();
+  win32::Label Label1_;
+  win32::Gauge Indicator_;
+  win32::Button CancelBtn_;
+  HWND owner_ = nullptr;
+  // While shown; the engine's work runs on this thread between the two.
+  std::optional<win32::ModalGuard> modal_;
 };
 
 }  // namespace hx::apps

@@ -1,21 +1,24 @@
-// The wizard's window: the teal strip, the notebook pages with their
+// TWizardForm's window: the teal strip, the notebook pages with their
 // controls, the three buttons. Its events go to the TWizardForm logic.
 #pragma once
 
-#include <map>
 #include <set>
 #include <vector>
 
 #include "background_window.h"
-#include "gdi_objects.h"
-#include "window.h"
+#include "controls/button.h"
+#include "controls/check_list.h"
+#include "controls/edit.h"
+#include "controls/label.h"
+#include "controls/picture.h"
+#include "modal.h"
 #include "wizard/wizard.h"
 
 namespace hx::apps {
 
-class TWizardFormWindow : public win32::Window, public wizard::WizardView {
+class WizardWindow : public win32::ModalWindow, public wizard::WizardView {
  public:
-  TWizardFormWindow(install::InstallContext& context, install::TFormProgress& progress, TfrmBack& background);
+  WizardWindow(install::InstallContext& context, install::TFormProgress& progress, BackgroundWindow& background);
   // Creates the window hidden and runs the wizard's creation; false when
   // setup ends instead.
   bool Create(HWND owner);
@@ -25,20 +28,20 @@ class TWizardFormWindow : public win32::Window, public wizard::WizardView {
 
   // WizardView
   void ShowPage(int index, const wizard::TWizardPage& page) override;
-  void EnableBack(bool enabled) override { EnableWindow(btnPrev_, enabled); }
-  void EnableNext(bool enabled) override { EnableWindow(btnNext_, enabled); }
-  void ShowCancel(bool visible) override { ShowWindow(btnCancel_, visible ? SW_SHOW : SW_HIDE); }
+  void EnableBack(bool enabled) override { btnPrev_.enable(enabled); }
+  void EnableNext(bool enabled) override { btnNext_.enable(enabled); }
+  void ShowCancel(bool visible) override { btnCancel_.show(visible); }
   void SetText(wizard::Control control, const std::string& text) override;
   std::string Text(wizard::Control control) override;
   void SetVisible(wizard::Control control, bool visible) override;
   void SetChecked(wizard::Control control, bool checked) override;
   bool Checked(wizard::Control control) override;
   void SetProducts(const std::vector<std::string>& names) override;
-  std::vector<bool> ProductChecks() override;
-  int SelectedProduct() override;
-  void SelectProduct(int index) override;
+  std::vector<bool> ProductChecks() override { return clbProducts_.checks(); }
+  int SelectedProduct() override { return clbProducts_.selected(); }
+  void SelectProduct(int index) override { clbProducts_.select(index); }
   void SetEnvironments(const std::vector<setup::EnvironmentItem>& items) override;
-  std::vector<bool> EnvironmentChecks() override;
+  std::vector<bool> EnvironmentChecks() override { return clbEnvironment_.checks(); }
   bool BrowseForFolder(std::string& directory) override;
   void EndApplication() override;
   std::uintptr_t WindowHandle() override { return reinterpret_cast<std::uintptr_t>(handle()); }
@@ -48,24 +51,32 @@ class TWizardFormWindow : public win32::Window, public wizard::WizardView {
 
  private:
   void createControls();
-  void paintStrip(HDC dc);
-  HWND control(wizard::Control c) const;
+  win32::Control& control(wizard::Control c);
+  win32::Button& checkBox(wizard::Control c);
   void command(int id, int code);
 
   wizard::TWizardForm logic_;
-  win32::FormFont font_;
-  win32::FormFont boldFont_{8, true};
-  HWND btnPrev_ = nullptr, btnNext_ = nullptr, btnCancel_ = nullptr, Bevel1_ = nullptr;
-  HWND lbTitle_ = nullptr, lbReplacing_ = nullptr, lbHint1_ = nullptr, lbHint2_ = nullptr;
-  HWND Label3_ = nullptr, memLicense_ = nullptr, lbAgreement_ = nullptr;
-  HWND Label7_ = nullptr, gbProducts_ = nullptr, clbProducts_ = nullptr, gbDescription_ = nullptr,
-       lbProductDescription_ = nullptr;
-  HWND lbDestFolder_ = nullptr, edDest_ = nullptr, btnDirSearch_ = nullptr;
-  HWND lbEnviroment_ = nullptr, clbEnvironment_ = nullptr, cbInstallIntoIDE_ = nullptr;
-  HWND lbHint3_ = nullptr, Label9_ = nullptr, cbHelp_ = nullptr, cbReadme_ = nullptr, cbHistory_ = nullptr;
-  std::vector<std::vector<HWND>> pages_;
-  std::set<HWND> hidden_;  // hidden by the logic whatever the page
-  bool ended_ = false;
+  win32::Font font_ = win32::formFont();
+  win32::Font boldFont_ = win32::formFont(8, true);
+  win32::Picture Image1_;
+  win32::Label Bevel1_;
+  win32::Button btnPrev_, btnNext_, btnCancel_;
+  win32::Label lbTitle_, lbReplacing_, lbHint1_, lbHint2_;
+  win32::Label Label3_, lbAgreement_;
+  win32::Edit memLicense_;
+  win32::Label Label7_, lbProductDescription_;
+  win32::Button gbProducts_, gbDescription_;
+  win32::CheckList clbProducts_;
+  win32::Label lbDestFolder_;
+  win32::Edit edDest_;
+  win32::Button btnDirSearch_;
+  win32::Label lbEnviroment_;
+  win32::CheckList clbEnvironment_;
+  win32::Button cbInstallIntoIDE_;
+  win32::Label lbHint3_, Label9_;
+  win32::Button cbHelp_, cbReadme_, cbHistory_;
+  std::vector<std::vector<win32::Control*>> pages_;
+  std::set<const win32::Control*> hidden_;  // hidden by the logic whatever the page
 };
 
 }  // namespace hx::apps

@@ -1,5 +1,6 @@
 // uninstall.exe: undoes what uninstall.log beside it records.
-#include "dll_search.h"
+#include "message_loop.h"
+#include "run_program.h"
 #include "uMain.h"
 #include "win32_platform.h"
 
@@ -8,7 +9,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     hx::win32::Win32Platform platform;
-    hx::apps::TForm1 form(platform.platform);
+    hx::apps::UninstallerWindow form(platform.platform);
     form.Start();
     return hx::win32::runMessageLoop();
   });

@@ -1,15 +1,18 @@
-// The uninstaller's window: the five steps in a check list, a gauge and the
-// Finish button. Its events go to the Uninstaller logic.
+// TForm1, the uninstaller's window: the five steps in a check list, a gauge
+// and the Finish button. Its events go to the Uninstaller logic.
 #pragma once
 
+#include "controls/button.h"
+#include "controls/check_list.h"
+#include "controls/gauge.h"
 #include "uninstall/uninstaller.h"
 #include "window.h"
 
 namespace hx::apps {
 
-class TForm1 : public win32::Window, public uninstall::UninstallerView {
+class UninstallerWindow : public win32::Window, public uninstall::UninstallerView {
  public:
-  explicit TForm1(platform::Platform& platform);
+  explicit UninstallerWindow(platform::Platform& platform);
   // Creates the window (hidden) and runs FormCreate; true when it is shown.
   bool Start();
 
@@ -30,13 +33,12 @@ class TForm1 : public win32::Window, public uninstall::UninstallerView {
  private:
   void createControls();
 
-  platform::Platform& platform_;
   uninstall::Uninstaller logic_;
-  win32::FormFont font_;
-  HWND gbProcess_ = nullptr;
-  HWND clbUninstallProcess_ = nullptr;
-  HWND gProgress_ = nullptr;
-  HWND bnFinish_ = nullptr;
+  win32::Font font_ = win32::formFont();
+  win32::Button gbProcess_;
+  win32::CheckList clbUninstallProcess_;
+  win32::Gauge gProgress_;
+  win32::Button bnFinish_;
   int formWidth_ = 0;
   bool ended_ = false;
 };

@@ -1,0 +1,13 @@
+// A label: static text (a "STATIC" control), or with SS_ETCHEDHORZ a bevel line.
+#pragma once
+
+#include "controls/control.h"
+
+namespace hx::win32 {
+
+class Label : public Control {
+ public:
+  void create(HWND parent, const ControlSpec& spec, HFONT font) { Control::create(parent, "STATIC", spec, font); }
+};
+
+}  // namespace hx::win32

@@ -1,0 +1,49 @@
+#include "controls/picture.h"
+
+namespace hx::win32 {
+namespace {
+
+constexpr const char* kWindowClass = "HxPicture";
+
+}  // namespace
+
+LRESULT CALLBACK Picture::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      if (const auto* self = reinterpret_cast<const Picture*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+          self && self->painter_)
+        self->painter_(dc, client);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      // Clicks go through to the form, as on the form's own surface.
+      return HTTRANSPARENT;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void Picture::create(HWND parent, const ControlSpec& spec, Painter painter) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExA(GetModuleHandleA(nullptr), kWindowClass, &wc)) {
+    wc = WNDCLASSEXA{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExA(&wc);
+  }
+  painter_ = std::move(painter);
+  Control::create(parent, kWindowClass, spec, nullptr);
+  SetWindowLongPtrA(handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+}  // namespace hx::win32
