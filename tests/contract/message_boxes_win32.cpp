@@ -112,6 +112,8 @@ TEST_F(MessageBoxesWin32, EachKindHasItsCaptionAndAPlainBoxTheApplicationsTitle)
       {BoxKind::Information, Buttons::Ok, "OK", "Information", {"OK"}, Answer::Ok},
       {BoxKind::Confirmation, Buttons::YesNo, "&No", "Confirm", {"&Yes", "&No"}, Answer::No},
       {BoxKind::Confirmation, Buttons::YesCancel, "&Yes", "Confirm", {"&Yes", "Cancel"}, Answer::Yes},
+      // The relabelling went with the Yes / Cancel box: the next box keeps its OK.
+      {BoxKind::Confirmation, Buttons::OkCancel, "OK", "Confirm", {"OK", "Cancel"}, Answer::Ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
