@@ -84,6 +84,23 @@ struct HookTraits {
 };
 using Hook = ScopedHandle<HookTraits>;
 
+// Memory the system allocated for us: LocalAlloc'ed (FormatMessage's
+// buffer) or from the COM task allocator (the shell's item lists).
+template <typename Pointer>
+struct LocalMemoryTraits {
+  using Handle = Pointer;
+  static Handle invalid() { return nullptr; }
+  static bool valid(Handle h) { return h != nullptr; }
+  static void close(Handle h) { LocalFree(h); }
+};
+template <typename Pointer>
+struct TaskMemoryTraits {
+  using Handle = Pointer;
+  static Handle invalid() { return nullptr; }
+  static bool valid(Handle h) { return h != nullptr; }
+  static void close(Handle h) { CoTaskMemFree(h); }
+};
+
 // Brushes, pens, fonts, bitmaps.
 template <typename GdiHandle>
 struct GdiObjectTraits {

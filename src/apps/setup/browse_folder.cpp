@@ -1,5 +1,7 @@
 #include "browse_folder.h"
 
+#include "handles.h"
+
 namespace hx::apps {
 namespace {
 
@@ -44,15 +46,14 @@ bool browseForFolder(HWND owner, std::string& directory) {
   info.ulFlags = 0;
   info.lpfn = browseCallback;
   info.lParam = reinterpret_cast<LPARAM>(&directory);
-  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderA(&info);
+  const win32::ScopedHandle<win32::TaskMemoryTraits<PIDLIST_ABSOLUTE>> chosen(SHBrowseForFolderA(&info));
   bool confirmed = false;
   if (chosen) {
     char path[MAX_PATH] = "";
-    if (SHGetPathFromIDListA(chosen, path) && path[0]) {
+    if (SHGetPathFromIDListA(chosen.get(), path) && path[0]) {
       directory = path;
       confirmed = true;
     }
-    CoTaskMemFree(chosen);
   }
   if (SUCCEEDED(com)) CoUninitialize();
   return confirmed;
