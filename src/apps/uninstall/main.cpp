@@ -1,15 +1,20 @@
 // uninstall.exe: undoes what uninstall.log beside it records.
 #include "dll_search.h"
 #include "uMain.h"
+#include "uninstall/uninstall_program.h"
 #include "win32_platform.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  return hx::win32::RunProgram([] {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
+  return hx::win32::RunProgram([arguments] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     hx::win32::Win32Platform platform;
-    hx::apps::TForm1 form(platform.platform);
-    form.Start();
-    return hx::win32::runMessageLoop();
+    return static_cast<int>(hx::uninstall::RunUninstallProgram(
+        platform.platform, arguments ? arguments : "", [&](hx::cmdline::Display display) {
+          hx::apps::TForm1 form(platform.platform, display);
+          form.Start();
+          hx::win32::runMessageLoop();
+          return form.ExitCode();
+        }));
   });
 }

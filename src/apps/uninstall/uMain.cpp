@@ -13,7 +13,8 @@ constexpr int kFormWidth = 420, kFormHeight = 170, kPanel2Height = 41;
 
 }  // namespace
 
-TForm1::TForm1(platform::Platform& platform) : platform_(platform), logic_(platform, *this) {}
+TForm1::TForm1(platform::Platform& platform, cmdline::Display display)
+    : platform_(platform), logic_(platform, *this, display) {}
 
 bool TForm1::Start() {
   win32::registerGaugeClass();
@@ -26,6 +27,7 @@ bool TForm1::Start() {
   createControls();
   centreOnScreen();
   if (!logic_.FormCreate()) return false;
+  if (!logic_.ShowsWindow()) return true;
   centreOnScreen();
   ShowWindow(handle(), SW_SHOW);
   UpdateWindow(handle());

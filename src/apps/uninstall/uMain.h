@@ -9,9 +9,10 @@ namespace hx::apps {
 
 class TForm1 : public win32::Window, public uninstall::UninstallerView {
  public:
-  explicit TForm1(platform::Platform& platform);
-  // Creates the window (hidden) and runs FormCreate; true when it is shown.
+  TForm1(platform::Platform& platform, cmdline::Display display);
+  // Creates the window (hidden) and runs FormCreate; true when the run follows.
   bool Start();
+  uninstall::UninstallExitCode ExitCode() const { return logic_.ExitCode(); }
 
   // UninstallerView
   void SetProcessCaption(const std::string& caption) override;
