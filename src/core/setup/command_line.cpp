@@ -12,7 +12,7 @@ namespace hx::setup {
 const char* const kSetupUsage =
     "Usage: setup.exe [/SILENT | /VERYSILENT] [/DIR=\"folder\"] [/IDE=D7,D29,...] [/PRODUCTS=1,3]\r\n"
     "                 [/NOIDEINSTALL] [/NOHELP] [/LOG=\"file\"]\r\n"
-    "  /SILENT        no wizard: the progress window only, no question asked\r\n"
+    "  /SILENT        no wizard: the background and the progress window only, no question asked\r\n"
     "  /VERYSILENT    nothing shown at all\r\n"
     "  /DIR           the destination folder (default: the earlier installation's, else the proposed one)\r\n"
     "  /IDE           the environments by short name (default: the detected ones)\r\n"
