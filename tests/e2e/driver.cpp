@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -124,6 +125,44 @@ bool Process::running() { return info_.hProcess && WaitForSingleObject(info_.hPr
 
 void Process::kill() {
   if (running()) TerminateProcess(info_.hProcess, 99);
+}
+
+std::vector<std::string> visibleWindows(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    std::vector<std::string> windows;
+  } search{processId, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s.processId || !IsWindowVisible(window)) return TRUE;
+        char cls[128] = "", title[1024] = "";
+        GetClassNameA(window, cls, sizeof cls);
+        // The title as the system holds it: a WM_GETTEXT would reach a
+        // window of the other program that is being destroyed and get nothing.
+        GetWindowTextA(window, title, sizeof title);
+        s.windows.push_back(std::string(cls) + " \"" + title + "\"");
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.windows;
+}
+
+WatchedRun watchUntilEnd(Process& program, int timeoutMs) {
+  WatchedRun run;
+  waitUntil(
+      [&] {
+        const bool ended = !program.running();  // asked first: a window seen after it cannot be the program's
+        for (const auto& w : visibleWindows(program.id()))
+          if (std::find(run.windowsSeen.begin(), run.windowsSeen.end(), w) == run.windowsSeen.end())
+            run.windowsSeen.push_back(w);
+        return ended;
+      },
+      timeoutMs);
+  run.exitCode = program.wait(0);
+  return run;
 }
 
 std::string ownFolder() {

@@ -57,6 +57,19 @@ class Process {
   PROCESS_INFORMATION info_{};
 };
 
+// The visible top-level windows of a process, each as its class, a blank and
+// its quoted title: `#32770 "Error"` for a message box.
+std::vector<std::string> visibleWindows(DWORD processId);
+
+// Waits for `program` to end, noting each visible top-level window of it
+// seen on the way, once each in the order first seen. A box waits for an
+// answer, so none escapes the 50 ms polls.
+struct WatchedRun {
+  long exitCode = -1;  // -1: not ended in time
+  std::vector<std::string> windowsSeen;
+};
+WatchedRun watchUntilEnd(Process& program, int timeoutMs);
+
 // The folder of the running test program, with a trailing backslash.
 std::string ownFolder();
 

@@ -143,6 +143,98 @@ TEST(UninstallProgram, ALogHeldForAMomentIsReadOnceLetGo) {
   EXPECT_TRUE(p.files.fileExists(dir + "uninstall.log"));
 }
 
+// What an uninstallation leaves once its batch file is done: everything
+// recorded gone or restored, what others added still there.
+void expectUninstalled(win32::Win32Platform& p, const SampleInstallation& s) {
+  const bool cleaned = waitUntil([&] { return !p.files.folderExists(s.installDir); }, 40000);
+  EXPECT_TRUE(cleaned) << "installation folder still there";
+  for (const char* own : {"uninstall.exe", "uninstall.log", "uninstall.bat"})
+    EXPECT_FALSE(p.files.fileExists(s.installDir + own)) << own;
+  for (const auto& f : s.recordedFiles) EXPECT_FALSE(p.files.fileExists(f)) << f;
+  for (const auto& f : s.recordedFolders) {
+    if (s.sharedDir.rfind(f, 0) == 0) continue;  // holds the user's file
+    EXPECT_FALSE(p.files.folderExists(f)) << f;
+  }
+  EXPECT_TRUE(p.files.fileExists(s.userFile));
+  EXPECT_TRUE(p.files.folderExists(s.root));
+  platform::RegistryAccess reg(p.registry, platform::RootKey::CurrentUser);
+  EXPECT_FALSE(reg.keyExists(s.productKey));
+  ASSERT_TRUE(reg.openKey(s.libraryKey, false));
+  EXPECT_EQ(reg.readString("Version"), "7.0");
+  EXPECT_EQ(reg.readString("Search Path"), s.searchPathAfterOthers);
+  platform::RegistryAccess hkcr(p.registry, platform::RootKey::ClassesRoot);
+  EXPECT_FALSE(hkcr.keyExists(s.assocProgId));
+  ASSERT_TRUE(hkcr.openKey(s.assocExt, false));
+  EXPECT_EQ(hkcr.readString(""), "OldApp.Document");
+}
+
+// Started as a deployment tool starts the quiet uninstall command: from
+// another folder, the program's path quoted, the option after it.
+TEST(UninstallProgram, VerySilentUndoesTheInstallationShowingNothing) {
+  win32::Win32Platform p;
+  const auto s = prepareSampleInstallation(p, "VerySilent", ownFolder() + "uninstall.exe");
+  Process program(quotedCommand(s.installDir + "uninstall.exe") + " /VERYSILENT", "C:\\");
+  ASSERT_TRUE(program.started());
+  const auto run = watchUntilEnd(program, 60000);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.windowsSeen, std::vector<std::string>{});
+  expectUninstalled(p, s);
+}
+
+TEST(UninstallProgram, SilentShowsItsWindowOnlyAndFinishesByItself) {
+  win32::Win32Platform p;
+  const auto s = prepareSampleInstallation(p, "Silent", ownFolder() + "uninstall.exe");
+  Process program(quotedCommand(s.installDir + "uninstall.exe") + " -silent", "C:\\");
+  ASSERT_TRUE(program.started());
+  const auto run = watchUntilEnd(program, 60000);
+  EXPECT_EQ(run.exitCode, 0);
+  // Its own window and no box: neither a question nor a message.
+  std::string all;
+  for (const auto& w : run.windowsSeen) all += w + "; ";
+  ASSERT_EQ(run.windowsSeen.size(), 1u) << all;
+  const std::string& seen = run.windowsSeen[0];
+  EXPECT_EQ(seen.substr(seen.find(' ') + 1), "\"" + kMainTitle + "\"") << seen;
+  EXPECT_NE(seen.rfind("#32770 ", 0), 0u) << seen;
+  expectUninstalled(p, s);
+}
+
+TEST(UninstallProgram, VerySilentWithoutALogEndsWithOneShowingNothing) {
+  win32::Win32Platform p;
+  const std::string dir = "C:\\HxE2E\\VerySilentNoLog\\";
+  p.files.createFolderPath(dir);
+  p.files.copyFile(ownFolder() + "uninstall.exe", dir + "uninstall.exe", false);
+  Process program(quotedCommand(dir + "uninstall.exe") + " /VERYSILENT", dir);
+  ASSERT_TRUE(program.started());
+  const auto run = watchUntilEnd(program, 30000);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.windowsSeen, std::vector<std::string>{});
+  EXPECT_TRUE(p.files.fileExists(dir + "uninstall.exe"));
+  EXPECT_FALSE(p.files.fileExists(dir + "uninstall.bat"));
+}
+
+TEST(UninstallProgram, ABadCommandLineShowsTheUsageAndChangesNothing) {
+  win32::Win32Platform p;
+  const auto s = prepareSampleInstallation(p, "BadCommandLine", ownFolder() + "uninstall.exe");
+  const auto before = describeState(p, s);
+  Process program(quotedCommand(s.installDir + "uninstall.exe") + " /VERYSILENT /LOG=\"C:\\u.log\"", "C:\\");
+  ASSERT_TRUE(program.started());
+  HWND box = waitForMessageBox("Error", 20000);
+  ASSERT_NE(box, nullptr) << "no box for a bad command line";
+  const std::string text = messageBoxText(box);
+  EXPECT_EQ(text.rfind("Unknown option \"/LOG\".\r\n\r\nUsage: uninstall.exe [/SILENT | /VERYSILENT]\r\n", 0), 0u)
+      << text;
+  EXPECT_EQ(findWindow(kMainTitle), nullptr);
+  ASSERT_TRUE(pressButton(box, "OK"));
+  EXPECT_EQ(program.wait(10000), 2);
+  EXPECT_EQ(describeState(p, s), before);
+  EXPECT_FALSE(p.files.fileExists("C:\\u.log"));
+
+  // Spelt right, the same line then does its work.
+  Process again(quotedCommand(s.installDir + "uninstall.exe") + " /VERYSILENT", "C:\\");
+  EXPECT_EQ(watchUntilEnd(again, 60000).exitCode, 0);
+  expectUninstalled(p, s);
+}
+
 // The batch file on its own, run by the command interpreter, with names that
 // would mislead it if they were not escaped.
 struct BatchCase {

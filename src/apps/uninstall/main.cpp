@@ -2,15 +2,20 @@
 #include "message_loop.h"
 #include "run_program.h"
 #include "uMain.h"
+#include "uninstall/uninstall_program.h"
 #include "win32_platform.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  return hx::win32::RunProgram([] {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
+  return hx::win32::RunProgram([arguments] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     hx::win32::Win32Platform platform;
-    hx::apps::UninstallerWindow form(platform.platform);
-    form.Start();
-    return hx::win32::runMessageLoop();
+    return static_cast<int>(hx::uninstall::RunUninstallProgram(
+        platform.platform, arguments ? arguments : "", [&](hx::cmdline::Display display) {
+          hx::apps::UninstallerWindow form(platform.platform, display);
+          form.Start();
+          hx::win32::runMessageLoop();
+          return form.ExitCode();
+        }));
   });
 }

@@ -13,7 +13,8 @@ constexpr int kFormWidth = 420, kFormHeight = 170, kPanel2Height = 41;
 
 }  // namespace
 
-UninstallerWindow::UninstallerWindow(platform::Platform& platform) : logic_(platform, *this) {}
+UninstallerWindow::UninstallerWindow(platform::Platform& platform, cmdline::Display display)
+    : logic_(platform, *this, display) {}
 
 bool UninstallerWindow::Start() {
   const std::string caption = uninstall::WindowCaption(build::kVendorUrl);
@@ -25,6 +26,7 @@ bool UninstallerWindow::Start() {
   createControls();
   centreOnScreen();
   if (!logic_.FormCreate()) return false;
+  if (!logic_.ShowsWindow()) return true;
   centreOnScreen();
   ShowWindow(handle(), SW_SHOW);
   UpdateWindow(handle());

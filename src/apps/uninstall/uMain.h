@@ -12,9 +12,10 @@ namespace hx::apps {
 
 class UninstallerWindow : public win32::Window, public uninstall::UninstallerView {
  public:
-  explicit UninstallerWindow(platform::Platform& platform);
-  // Creates the window (hidden) and runs FormCreate; true when it is shown.
+  UninstallerWindow(platform::Platform& platform, cmdline::Display display);
+  // Creates the window (hidden) and runs FormCreate; true when the run follows.
   bool Start();
+  uninstall::UninstallExitCode ExitCode() const { return logic_.ExitCode(); }
 
   // UninstallerView
   void SetProcessCaption(const std::string& caption) override;

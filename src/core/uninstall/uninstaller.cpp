@@ -19,7 +19,8 @@ std::string ConfirmationText(const std::string& productCaption) {
 
 std::string ProcessCaption(const std::string& productTitle) { return " Uninstall Process of " + productTitle + ": "; }
 
-Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view) : platform_(platform), view_(view) {}
+Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view, cmdline::Display display)
+    : platform_(platform), view_(view), display_(display) {}
 
 Uninstaller::~Uninstaller() = default;
 
@@ -27,20 +28,25 @@ bool Uninstaller::FormCreate() {
   view_.EnableTimer(false);
   Uninstall_.reset();
   FinishClicked_ = false;
+  ExitCode_ = UninstallExitCode::Done;
+  const bool interactive = display_ == cmdline::Display::Interactive;
   LogPath_ = text::withTrailingBackslash(text::folderPart(platform_.system.programFile())) + "uninstall.log";
   try {
     Uninstall_ = std::make_unique<THXUninstall>(platform_, LogPath_);
     Uninstall_->OnProgress = [this](int percent, TUninstallStep step) { UninstallProgress(percent, step); };
   } catch (const std::exception& e) {
-    platform_.boxes.show(platform::BoxKind::Error, LoadErrorText(LogPath_, e.what()), platform::Buttons::Ok);
+    // A silent run has nobody to read it; the exit code tells the script.
+    if (interactive)
+      platform_.boxes.show(platform::BoxKind::Error, LoadErrorText(LogPath_, e.what()), platform::Buttons::Ok);
+    ExitCode_ = UninstallExitCode::LogUnreadable;
     Uninstall_.reset();
     view_.RequestClose();
     view_.EndApplication();
     return false;
   }
-  const auto answer = platform_.boxes.show(platform::BoxKind::Confirmation,
-                                           ConfirmationText(Uninstall_->ProductCaption()), platform::Buttons::YesNo);
-  if (answer != platform::Answer::Yes) {
+  if (interactive && platform_.boxes.show(platform::BoxKind::Confirmation,
+                                          ConfirmationText(Uninstall_->ProductCaption()),
+                                          platform::Buttons::YesNo) != platform::Answer::Yes) {
     view_.RequestClose();
     view_.EndApplication();
     return false;
@@ -64,6 +70,8 @@ void Uninstaller::Timer1Timer() {
   view_.EnableFinish(true);
   view_.SetGauge(100);
   platform_.system.processMessages();
+  // Nobody is asked to press Finish when the command line asked for no question.
+  if (display_ != cmdline::Display::Interactive) bnFinishClick();
 }
 
 void Uninstaller::UninstallProgress(int Percent, TUninstallStep Step) {

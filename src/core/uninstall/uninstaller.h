@@ -1,12 +1,15 @@
 // What the uninstaller's window does, without the window: loading and
 // confirming, the timed run with its progress, and the closing rules. The
-// Win32 form forwards its events here and implements UninstallerView.
+// Win32 form forwards its events here and implements UninstallerView. The
+// silent displays take the same steps without a question or a box: /SILENT
+// shows the window and finishes by itself, /VERYSILENT never shows it.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
+#include "uninstall/command_line.h"
 #include "uninstall/uUninstall.h"
 
 namespace hx::uninstall {
@@ -35,11 +38,13 @@ class UninstallerView {
 
 class Uninstaller {
  public:
-  Uninstaller(platform::Platform& platform, UninstallerView& view);
+  Uninstaller(platform::Platform& platform, UninstallerView& view,
+              cmdline::Display display = cmdline::Display::Interactive);
   ~Uninstaller();
 
-  // Loads the log beside the program and asks for confirmation. Returns
-  // true when the window is to be shown and the run follows.
+  // Loads the log beside the program and asks for confirmation (not when
+  // silent). Returns true when the run follows; the window is shown then
+  // unless ShowsWindow() says otherwise.
   bool FormCreate();
   void Timer1Timer();
   void UninstallProgress(int Percent, TUninstallStep Step);
@@ -47,12 +52,16 @@ class Uninstaller {
   // False: the window stays open.
   bool FormClose();
 
+  bool ShowsWindow() const { return display_ != cmdline::Display::VerySilent; }
+  UninstallExitCode ExitCode() const { return ExitCode_; }
   const std::string& LogPath() const { return LogPath_; }
   bool FinishClicked() const { return FinishClicked_; }
 
  private:
   platform::Platform& platform_;
   UninstallerView& view_;
+  cmdline::Display display_;
+  UninstallExitCode ExitCode_ = UninstallExitCode::Done;
   std::string LogPath_;
   std::unique_ptr<THXUninstall> Uninstall_;
   bool FinishClicked_ = false;

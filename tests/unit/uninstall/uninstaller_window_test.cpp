@@ -2,10 +2,8 @@
 // the timed run with its ticks, and the rules for closing.
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "recording_view.h"
 #include "uninstall/uninstaller.h"
-#include "uninstall_test_support.h"
 
 namespace hx::uninstall {
 namespace {
@@ -16,31 +14,7 @@ using platform::Buttons;
 using testing::kHeader;
 using testing::kLogPath;
 using testing::Machine;
-
-class RecordingView : public UninstallerView {
- public:
-  void SetProcessCaption(const std::string& caption) override { events.push_back("caption [" + caption + "]"); }
-  void SetGauge(int percent) override {
-    events.push_back("gauge " + std::to_string(percent));
-    if (onGauge) onGauge();
-  }
-  void TickStep(int step) override { events.push_back("tick " + std::to_string(step)); }
-  void EnableFinish(bool enabled) override { events.push_back(enabled ? "finish on" : "finish off"); }
-  void EnableTimer(bool enabled) override { events.push_back(enabled ? "timer on" : "timer off"); }
-  void ShowRunSize() override { events.push_back("size 420x170"); }
-  void RequestClose() override { events.push_back("close"); }
-  void EndApplication() override { events.push_back("end"); }
-  std::uintptr_t WindowHandle() override { return 0x4711; }
-
-  std::vector<std::string> events;
-  std::function<void()> onGauge;
-};
-
-struct Window {
-  Machine machine;
-  RecordingView view;
-  Uninstaller uninstaller{machine.platform(), view};
-};
+using testing::Window;
 
 TEST(UninstallerTexts, CaptionsAndItemsReadAsTheUserSeesThem) {
   EXPECT_EQ(WindowCaption("https://www.halvex.example"),

@@ -1,0 +1,34 @@
+// setup.exe's command line: the choices of the wizard's pages, for an
+// installation that asks nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/command_line.h"
+
+namespace hx::setup {
+
+// What the command line asks for; an absent choice is the wizard's default.
+struct SetupCommandLine {
+  cmdline::Display display = cmdline::Display::Interactive;
+  std::optional<std::string> dir;                // /DIR
+  std::optional<std::vector<std::string>> ides;  // /IDE, the catalogue's ShortNames as it spells them
+  std::optional<std::vector<int>> products;      // /PRODUCTS, numbers from 1, not yet checked against the set
+  bool noIdeInstall = false;                     // /NOIDEINSTALL
+  bool noHelp = false;                           // /NOHELP
+  std::optional<std::string> log;                // /LOG
+};
+
+extern const char* const kSetupUsage;
+
+// Reads the arguments setup.exe was started with (without its own name).
+// Every choice but the display needs /SILENT or /VERYSILENT: the wizard
+// asks for them itself and would silently differ from what was typed.
+// Throws BadCommandLine carrying kSetupUsage, and the /LOG file when the
+// line names exactly one.
+SetupCommandLine ParseSetupCommandLine(std::string_view arguments);
+
+}  // namespace hx::setup

@@ -1,0 +1,138 @@
+// setup.exe's command line: every option, the silent modes it needs, the
+// environments by their catalogue names, product numbers, and the exit codes
+// scripts rely on.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "setup/command_line.h"
+#include "setup/exit_code.h"
+#include "util/bad_command_line.h"
+
+namespace hx::setup {
+namespace {
+
+using cmdline::Display;
+
+TEST(SetupExitCode, NumbersAsScriptsTestThem) {
+  EXPECT_EQ(static_cast<int>(SetupExitCode::Installed), 0);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::Fatal), 1);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::BadCommandLine), 2);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::AnotherSetupRunning), 3);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::NoEnvironment), 4);
+}
+
+// The result in one line, every field named, so that a row states it literally.
+std::string describe(const SetupCommandLine& c) {
+  auto list = [](const auto& items) {
+    std::string out;
+    for (const auto& item : items) {
+      std::ostringstream one;
+      one << item;
+      out += (out.empty() ? "" : ",") + one.str();
+    }
+    return out;
+  };
+  std::string out = c.display == Display::Interactive ? "wizard" : c.display == Display::Silent ? "silent" : "verysilent";
+  if (c.dir) out += " dir=[" + *c.dir + "]";
+  if (c.ides) out += " ide=[" + list(*c.ides) + "]";
+  if (c.products) out += " products=[" + list(*c.products) + "]";
+  if (c.noIdeInstall) out += " noideinstall";
+  if (c.noHelp) out += " nohelp";
+  if (c.log) out += " log=[" + *c.log + "]";
+  return out;
+}
+
+TEST(ParseSetupCommandLine, ReadsEveryOption) {
+  struct Row {
+    const char* what;
+    const char* line;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"nothing: the wizard", "", "wizard"},
+      {"silent alone: every default", "/SILENT", "silent"},
+      {"very silent alone", "/VERYSILENT", "verysilent"},
+      {"lower case, dash", "-verysilent", "verysilent"},
+      {"the issue's command", "/VERYSILENT /DIR=\"C:\\Team Libs\\Grid\" /LOG=C:\\setup.log",
+       "verysilent dir=[C:\\Team Libs\\Grid] log=[C:\\setup.log]"},
+      {"whole options quoted", "\"/DIR=C:\\Team Libs\\Grid\" \"/LOG=C:\\Logs\\a b.log\" /SILENT",
+       "silent dir=[C:\\Team Libs\\Grid] log=[C:\\Logs\\a b.log]"},
+      {"folder ending in a backslash", "/SILENT /DIR=\"C:\\Team Libs\\\"", "silent dir=[C:\\Team Libs\\]"},
+      {"environments in the catalogue's spelling", "/SILENT /IDE=d7,D29,cb6,d37", "silent ide=[D7,D29,CB6,D37]"},
+      {"a quoted list with blanks", "/SILENT /IDE=\"D7, D29\"", "silent ide=[D7,D29]"},
+      {"products in the given order", "/SILENT /PRODUCTS=3,1", "silent products=[3,1]"},
+      {"a product number with a leading zero", "/SILENT /PRODUCTS=02", "silent products=[2]"},
+      {"the two boxes unticked", "-SILENT -NoIdeInstall -nohelp", "silent noideinstall nohelp"},
+      {"everything", "/VERYSILENT /DIR=C:\\G /IDE=D7 /PRODUCTS=1 /NOIDEINSTALL /NOHELP /LOG=C:\\l.txt",
+       "verysilent dir=[C:\\G] ide=[D7] products=[1] noideinstall nohelp log=[C:\\l.txt]"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(describe(ParseSetupCommandLine(row.line)), row.expected) << row.what;
+}
+
+TEST(ParseSetupCommandLine, RefusesWithTheFaultTheUsageAndTheLogWhenNamed) {
+  struct Row {
+    const char* what;
+    const char* line;
+    std::string message;
+    std::optional<std::string> log = std::nullopt;
+  };
+  const std::string known =
+      "CB4, CB5, CB6, D4, D5, D6, D7, D9, D10, D11, D12, D14, D15, D16, D17, D18, D19, D20, D21, D22, D23, D24, D25, "
+      "D26, D27, D28, D29, D37";
+  const Row rows[] = {
+      // The wizard asks for these itself: a choice typed beside it would be
+      // silently overridden by the pages.
+      {"folder without a silent mode", "/DIR=C:\\G", "/DIR needs /SILENT or /VERYSILENT: the wizard asks for its choices itself."},
+      {"log without a silent mode", "/LOG=C:\\l.txt",
+       "/LOG needs /SILENT or /VERYSILENT: the wizard asks for its choices itself.", "C:\\l.txt"},
+      {"a flag without a silent mode", "/NOHELP",
+       "/NOHELP needs /SILENT or /VERYSILENT: the wizard asks for its choices itself."},
+      {"both silent modes", "/SILENT /VERYSILENT /LOG=C:\\l.txt", "/SILENT and /VERYSILENT exclude each other.",
+       "C:\\l.txt"},
+      {"unknown option", "/SILENT /SUPPRESSMSGBOXES /LOG=\"C:\\a b.log\"", "Unknown option \"/SUPPRESSMSGBOXES\".",
+       "C:\\a b.log"},
+      {"duplicate", "/SILENT /DIR=a /dir=a", "/DIR is given more than once."},
+      {"two logs: neither is trusted", "/SILENT /LOG=a.log /LOG=b.log", "/LOG is given more than once."},
+      {"missing value", "/SILENT /DIR", "/DIR needs a value: /DIR=..."},
+      {"empty value", "/SILENT /LOG=", "/LOG has an empty value."},
+      {"unclosed quote", "/SILENT /LOG=C:\\l.txt /DIR=\"C:\\G", "A double quote in the command line is not closed."},
+      {"unknown environment", "/SILENT /IDE=D7,D8 /LOG=l",
+       "/IDE names \"D8\", which is no environment setup knows: " + known + ".", "l"},
+      {"an environment's long name", "/SILENT /IDE=\"Delphi 7\"",
+       "/IDE names \"Delphi 7\", which is no environment setup knows: " + known + "."},
+      {"environment twice", "/SILENT /IDE=D7,d7", "/IDE names D7 more than once."},
+      {"empty environment", "/SILENT /IDE=D7,", "/IDE has an empty item in \"D7,\"."},
+      {"product zero", "/SILENT /PRODUCTS=0", "/PRODUCTS: \"0\" is no product number (1, 2, ...)."},
+      {"negative product", "/SILENT /PRODUCTS=-1", "/PRODUCTS: \"-1\" is no product number (1, 2, ...)."},
+      {"signed product", "/SILENT /PRODUCTS=+1", "/PRODUCTS: \"+1\" is no product number (1, 2, ...)."},
+      {"a name for a number", "/SILENT /PRODUCTS=Grid", "/PRODUCTS: \"Grid\" is no product number (1, 2, ...)."},
+      {"a range", "/SILENT /PRODUCTS=1-3", "/PRODUCTS: \"1-3\" is no product number (1, 2, ...)."},
+      {"too large to be one", "/SILENT /PRODUCTS=99999999999",
+       "/PRODUCTS: \"99999999999\" is no product number (1, 2, ...)."},
+      {"product twice", "/SILENT /PRODUCTS=1,01", "/PRODUCTS names product 1 more than once."},
+      {"empty product", "/SILENT /PRODUCTS=,1", "/PRODUCTS has an empty item in \",1\"."},
+  };
+  for (const auto& row : rows) {
+    try {
+      ParseSetupCommandLine(row.line);
+      ADD_FAILURE() << row.what << ": accepted";
+    } catch (const BadCommandLine& e) {
+      EXPECT_EQ(e.what(), row.message) << row.what;
+      EXPECT_EQ(e.usage(), kSetupUsage) << row.what;
+      EXPECT_EQ(e.logFile(), row.log) << row.what;
+    }
+  }
+}
+
+TEST(SetupUsage, NamesEveryOptionAndTheExitCodes) {
+  const std::string usage = kSetupUsage;
+  for (const char* option :
+       {"/SILENT", "/VERYSILENT", "/DIR=\"folder\"", "/IDE=D7,D29,...", "/PRODUCTS=1,3", "/NOIDEINSTALL", "/NOHELP",
+        "/LOG=\"file\"", "0 installed", "1 setup failed", "2 bad command line", "3 another setup is running",
+        "4 no environment to install into"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace hx::setup
