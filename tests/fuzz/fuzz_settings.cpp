@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
 
-  setup::SetupState state;
+  setup::SetupFiles state;
   setup::LoadSettings(files, folder, state);
   const auto& set = state.SetupSettings.at(0);
   if (state.SetupSettings.size() > 1 + static_cast<std::size_t>(setup::kMaxProductCount)) __builtin_trap();

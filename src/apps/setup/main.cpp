@@ -18,7 +18,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     hx::win32::Win32Platform p;
     const std::string programFile = p.system.programFile();
     hx::setup::TraceFile trace(p.files, p.system, hx::setup::TraceFile::TraceFileName(programFile));
-    hx::setup::SetupState state;
+    hx::run::RunState state;
     hx::install::InstallContext context{p.platform, state, [&](const std::string& line) { trace.WriteTrace(line); },
                                         hx::setup::SetupFolder(programFile), {}, {}};
 

@@ -99,17 +99,6 @@ void TakeBackConfirmation(InstallContext& context) {
     quietly([&] { files.deleteFile(*it); });
 }
 
-// The folders of `path` that do not exist yet, outermost first.
-std::vector<std::string> missingFolders(platform::FileSystem& files, const std::string& path) {
-  std::vector<std::string> missing;
-  for (std::size_t i = 1; i <= path.size(); ++i) {
-    if (path[i - 1] != '\\' && i != path.size()) continue;
-    const std::string candidate = path.substr(0, i);
-    if (!files.folderExists(candidate)) missing.push_back(candidate);
-  }
-  return missing;
-}
-
 // A creation that failed half-way leaves nothing behind: the user stays on
 // the page and setup has recorded nothing yet.
 void removeFolders(platform::FileSystem& files, const std::vector<std::string>& folders) {
@@ -148,7 +137,7 @@ bool AcceptDestination(InstallContext& context) {
   bool created = false;
   if (!files.folderExists(dest)) {
     if (boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) != Answer::Yes) return false;
-    const auto missing = missingFolders(files, dest);
+    const auto missing = files.missingFolders(dest);
     try {
       if (!files.createFolderPath(dest)) {
         removeFolders(files, missing);

@@ -25,7 +25,8 @@ std::string productFolder(InstallContext& context, const setup::TSetupSettings& 
 
 void installWinHelp(InstallContext& context, const setup::TSetupSettings& product, int row) {
   const auto& ide = context.runSettings().TargetIDEs.at(row);
-  if (ide.RootDir.empty()) return;
+  const std::string& rootDir = context.state.IDEs.at(row).RootDir;
+  if (rootDir.empty()) return;
   auto& files = context.platform.files;
   const std::string destDir = text::withoutTrailingBackslash(context.state.DestDir);
   for (const char* extension : {".hlp", ".cnt"}) {
@@ -34,14 +35,14 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
     if (!files.fileExists(source)) continue;
     try {
       uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source,
-                            ide.RootDir + "\\" + product.HelpFolder + "\\" + name, false);
+                            rootDir + "\\" + product.HelpFolder + "\\" + name, false);
     } catch (const uninstlog::ELogWriteError&) {
       throw;
     } catch (const std::exception&) {
       throw FatalError("File " + source + " not found. Setup aborted.");
     }
   }
-  const std::string index = ide.RootDir + "\\Help\\" + ide.HelpName;
+  const std::string index = rootDir + "\\Help\\" + ide.HelpName;
   const struct {
     std::string line, file;
   } lines[] = {
@@ -59,11 +60,11 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
 }
 
 void installHelp2(InstallContext& context, const setup::TSetupSettings& product, int row) {
-  const auto& ide = context.runSettings().TargetIDEs.at(row);
+  const std::string& rootDir = context.state.IDEs.at(row).RootDir;
   auto* log = context.state.UninstallLog.get();
-  if (ide.RootDir.empty() || !log) return;
+  if (rootDir.empty() || !log) return;
   auto& files = context.platform.files;
-  const std::string helpFolder = ide.RootDir + (row <= 8 ? "\\Help\\Thirdparty\\" : "\\Help\\Doc\\");
+  const std::string helpFolder = rootDir + (row <= 8 ? "\\Help\\Thirdparty\\" : "\\Help\\Doc\\");
   const std::string tool = helpFolder + "H2Reg.exe";
   try {
     log->CreateFolder(text::withoutTrailingBackslash(helpFolder));
@@ -93,7 +94,7 @@ void InstallIDEHelp(InstallContext& context, const setup::TSetupSettings& produc
 
 void InstallHelpForSelectedIDEs(InstallContext& context, const setup::TSetupSettings& product) {
   for (int row = 0; row < setup::kIDECount; ++row)
-    if (context.runSettings().TargetIDEs[row].Selected) InstallIDEHelp(context, product, row);
+    if (context.state.IDEs[row].Selected) InstallIDEHelp(context, product, row);
 }
 
 void AddLineIfMissing(platform::FileSystem& files, const std::string& line, const std::string& file, int codePage) {

@@ -11,7 +11,7 @@
 #include "install/confirmed_destination.h"
 #include "platform/platform.h"
 #include "setup/setup_settings.h"
-#include "setup/setup_state.h"
+#include "run/run_state.h"
 
 namespace hx::install {
 
@@ -27,7 +27,7 @@ struct InstallChoices {
 
 struct InstallContext {
   platform::Platform& platform;
-  setup::SetupState& state;  // SetupSettings (element 0 run-wide), DestDir, UninstallLog
+  run::RunState& state;  // the settings as read (element 0 run-wide) and what the run decided
   std::function<void(const std::string&)> writeTrace;  // may be empty
   std::string setupFolder;   // the folder setup runs from, with a trailing backslash
   InstallChoices choices;

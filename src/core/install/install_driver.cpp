@@ -30,15 +30,15 @@ TFormProgress::TFormProgress(InstallContext& context, ProgressView& view) : cont
 
 void TFormProgress::RunInstallation() {
   auto& run = context_.runSettings();
-  InstallStatus = 1;
+  InstallStatus = InstallState::Normal;
   endRequested_ = false;
   cancelRequested_ = false;
   view_.ShowProgress();
   try {
     if (run.MultipleProducts) {
-      run.ProductsToInstall = 0;
+      context_.state.ProductsToInstall = 0;
       for (int j = 1; j <= run.ProductCount; ++j)
-        if (productChecked(context_, j)) ++run.ProductsToInstall;
+        if (productChecked(context_, j)) ++context_.state.ProductsToInstall;
       int ordinal = 0;
       for (int j = 1; j <= run.ProductCount; ++j) {
         if (!productChecked(context_, j)) continue;
@@ -47,17 +47,17 @@ void TFormProgress::RunInstallation() {
         InstallProduct(ordinal++);
       }
     } else {
-      run.ProductsToInstall = 1;
+      context_.state.ProductsToInstall = 1;
       context_.Settings = run;
       InstallProduct(0);
     }
     context_.state.DestDir = context_.choices.destination;
     // The set's own documents beside its products; its history is theirs.
     if (run.MultipleProducts) CopyProductDocuments(context_, true, true, false);
-    InstallStatus = 1;
+    InstallStatus = InstallState::Normal;
     FormClose();
   } catch (const Cancelled&) {
-    InstallStatus = 0;
+    InstallStatus = InstallState::Cancelled;
     endRequested_ = true;
     view_.CloseProgress();
   } catch (const std::exception& e) {
@@ -77,7 +77,7 @@ void TFormProgress::InstallProduct(int ordinal) {
   hooks.progress = [this](int percent) { view_.SetProgress(percent); };
   hooks.cancelRequested = [this] { return cancelRequested_; };
   try {
-    UnpackProductPacks(context_, hooks, ordinal, context_.runSettings().ProductsToInstall);
+    UnpackProductPacks(context_, hooks, ordinal, context_.state.ProductsToInstall);
   } catch (const FatalError&) {
     throw;
   } catch (const std::exception& e) {
@@ -95,9 +95,8 @@ void TFormProgress::InstallProduct(int ordinal) {
 }
 
 void TFormProgress::InstallIntoIDEs() {
-  const auto& run = context_.runSettings();
   for (int row = 0; row < setup::kIDECount; ++row) {
-    if (!run.TargetIDEs[row].Selected) continue;
+    if (!context_.state.IDEs[row].Selected) continue;
     IDERegistrySettings(context_, row);
     CopyLibraryFiles(context_, row);
     StopIfCancelled();
@@ -109,7 +108,7 @@ void TFormProgress::StopIfCancelled() const {
 }
 
 void TFormProgress::Fatal(const std::string& message) {
-  InstallStatus = -1;
+  InstallStatus = InstallState::Failed;
   endRequested_ = true;
   context_.platform.boxes.show(platform::BoxKind::Error, message, platform::Buttons::Ok);
 }
@@ -121,12 +120,12 @@ void TFormProgress::CancelBtnClick() {
   if (answer == platform::Answer::Yes)
     cancelRequested_ = true;
   else
-    InstallStatus = 2;
+    InstallStatus = InstallState::CancelDeclined;
 }
 
 bool TFormProgress::FormClose() {
-  if (InstallStatus == 2) {
-    InstallStatus = 1;
+  if (InstallStatus == InstallState::CancelDeclined) {
+    InstallStatus = InstallState::Normal;
     return false;
   }
   view_.CloseProgress();

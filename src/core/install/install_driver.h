@@ -23,12 +23,20 @@ class ProgressView {
   virtual void SetProgress(int percent) = 0;
 };
 
+// InstallStatus: where a run of the progress window stands.
+enum class InstallState {
+  Normal = 1,          // running, or ended normally
+  CancelDeclined = 2,  // the user answered No to Cancel (until the next close request)
+  Failed = -1,         // a fatal error, already shown
+  Cancelled = 0,       // the user confirmed Cancel
+};
+
 class TFormProgress {
  public:
   TFormProgress(InstallContext& context, ProgressView& view);
 
   // Installs every product of the run. Never raises: afterwards
-  // InstallStatus is 1 after a normal end; after a fatal error (already shown
+  // InstallStatus is Normal after a normal end; after a fatal error (already shown
   // in an error box) or a confirmed cancel EndRequested() is true and setup
   // must end.
   void RunInstallation();
@@ -43,9 +51,7 @@ class TFormProgress {
   bool CancelRequested() const { return cancelRequested_; }
   InstallContext& Context() { return context_; }
 
-  // 1 running or ended normally; 2 a cancel was declined (until the next
-  // close request); -1 a fatal error; 0 the user confirmed Cancel.
-  int InstallStatus = 1;
+  InstallState InstallStatus = InstallState::Normal;
 
  private:
   void InstallProduct(int ordinal);

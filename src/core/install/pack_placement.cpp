@@ -116,7 +116,7 @@ void UnpackProductPacks(InstallContext& context, const UnpackHooks& hooks, int o
 
   int number = base + 2;
   for (int row = 0; row < setup::kIDECount; ++row) {
-    if (!run.TargetIDEs[row].Selected) continue;
+    if (!context.state.IDEs[row].Selected) continue;
     ++number;  // also for an environment skipped below: the bar keeps its spans
     const auto& ide = product.TargetIDEs[row];
     if (!ide.HasStdMULibPack && !ide.HasComLibPack) {
@@ -133,7 +133,6 @@ void UnpackProductPacks(InstallContext& context, const UnpackHooks& hooks, int o
 
 void CopyLibraryFiles(InstallContext& context, int row) {
   const auto& ide = context.Settings.TargetIDEs.at(row);
-  const auto& runIde = context.runSettings().TargetIDEs.at(row);
   const std::string libDir = LibDir(context, row);
 
   copyRuntimePackage(context, libDir, ide.RunTimePackageFileName,
@@ -143,13 +142,13 @@ void CopyLibraryFiles(InstallContext& context, int row) {
   copyRuntimePackage(context, under(libDir, "x64"), ide.RunTimePackageFileName64,
                      [&] { return context.platform.system.nativeSystemFolder(); });
 
-  const std::string& root = runIde.RootDir;
+  const std::string& root = context.state.IDEs.at(row).RootDir;
   if (root.empty()) return;
   if (row >= kFirstRowWithLibFolderCopies) {
     CopyFilesByMask(context, libDir + "\\*.dcu", root + "\\Lib\\");
     CopyFilesByMask(context, libDir + "\\*.dfm", root + "\\Lib\\");
   }
-  if (context.Settings.CopyHppFiles && HasCppPersonality(runIde.BorlandProductStr)) {
+  if (context.Settings.CopyHppFiles && HasCppPersonality(context.runSettings().TargetIDEs.at(row).BorlandProductStr)) {
     CopyFilesByMask(context, libDir + "\\*.hpp", root + "\\Include\\");
     CopyFilesByMask(context, libDir + "\\*.lib", root + "\\Lib\\");
   }

@@ -33,4 +33,14 @@ void FileSystem::append(const std::string& path, const std::string& bytes) {
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 
+std::vector<std::string> FileSystem::missingFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  for (std::size_t i = 1; i <= path.size(); ++i) {
+    if (path[i - 1] != '\\' && i != path.size()) continue;
+    const std::string candidate = path.substr(0, i);
+    if (!folderExists(candidate)) missing.push_back(candidate);
+  }
+  return missing;
+}
+
 }  // namespace hx::platform

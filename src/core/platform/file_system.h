@@ -83,6 +83,9 @@ class FileSystem {
   std::string readAll(const std::string& path);
   void writeAll(const std::string& path, const std::string& bytes);
   void append(const std::string& path, const std::string& bytes);
+  // The folders of `path` that do not exist yet, outermost first, each
+  // ending where `path` has a backslash.
+  std::vector<std::string> missingFolders(const std::string& path);
 };
 
 }  // namespace hx::platform

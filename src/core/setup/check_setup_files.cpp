@@ -20,7 +20,7 @@ void checkProductCount(const TSetupSettings& set) {
 
 }  // namespace
 
-void CheckSetupFiles(platform::FileSystem& files, const std::string& setupFolder, SetupState& state) {
+void CheckSetupFiles(platform::FileSystem& files, const std::string& setupFolder, SetupFiles& state) {
   TSetupSettings& set = state.SetupSettings.at(0);
   checkProductCount(set);
   const auto exists = [&](const std::string& name) { return files.fileExists(setupFolder + name); };

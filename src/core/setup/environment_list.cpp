@@ -16,15 +16,15 @@ bool contains(const std::string& s, const char* part) { return s.find(part) != s
 
 }  // namespace
 
-EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, SetupState& state) {
+EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, const TSetupSettings& set,
+                                     IDEChoices& ides) {
   EnvironmentList list;
-  TSetupSettings& set = state.SetupSettings.at(0);
   if (set.NoLibFiles) return list;
   int detected = 0;
   for (int row = 0; row < kIDECount; ++row) {
-    auto& ide = set.TargetIDEs[row];
+    const auto& ide = set.TargetIDEs[row];
     if (!ide.HasComLibPack && !ide.HasStdMULibPack) continue;
-    ide.RootDir = GetIDERootDir(registry, set, row);
+    ides[row].RootDir = GetIDERootDir(registry, set, row);
     const bool installed = IsIDEInstalled(registry, ide.RegistryKey);
     list.items.push_back({row, ide.IDEName, installed});
     if (installed) ++detected;
@@ -33,7 +33,7 @@ EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, SetupS
     if (list.items.empty())
       throw FatalError(
           "Not all setup files are unpacked. Setup aborted. Please try to run \"install.exe \\x\".");
-    state.WarnNoIDEFound = true;
+    list.noIDEFound = true;
   }
   return list;
 }
@@ -51,16 +51,15 @@ bool clbEnvironmentClickCheck(const EnvironmentList& list) {
   return false;
 }
 
-bool MarkSelectedIDEs(const EnvironmentList& list, SetupState& state) {
-  TSetupSettings& set = state.SetupSettings.at(0);
+bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, IDEChoices& ides) {
   if (set.NoLibFiles) return true;
   bool any = false;
-  for (auto& ide : set.TargetIDEs) ide.Selected = false;
+  for (auto& ide : ides) ide.Selected = false;
   for (const auto& item : list.items) {
     if (!item.checked) continue;
-    for (auto& ide : set.TargetIDEs) {
-      if (ide.IDEName != item.text) continue;
-      ide.Selected = true;
+    for (int row = 0; row < kIDECount; ++row) {
+      if (set.TargetIDEs[row].IDEName != item.text) continue;
+      ides[row].Selected = true;
       any = true;
     }
   }

@@ -2,15 +2,23 @@
 // checked at first, and what the user's checks select.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/message_boxes.h"
 #include "platform/registry.h"
 #include "platform/system.h"
-#include "setup/setup_state.h"
+#include "setup/setup_settings.h"
 
 namespace hx::setup {
+
+// What a run decides about one catalogue row.
+struct IDEChoice {
+  bool Selected = false;  // checked on the environments page
+  std::string RootDir;    // without a trailing backslash
+};
+using IDEChoices = std::array<IDEChoice, kIDECount>;
 
 struct EnvironmentItem {
   int row;           // catalogue row
@@ -21,13 +29,15 @@ struct EnvironmentItem {
 // The check list clbEnvironment, without its window.
 struct EnvironmentList {
   std::vector<EnvironmentItem> items;
+  bool noIDEFound = false;  // offered, but none detected: setup warns once
 };
 
 // Offers every environment some product has a library pack for, sets its
-// RootDir in element 0 and checks the detected ones. Sets WarnNoIDEFound
-// when none is detected; raises FatalError when none is offered. Nothing is
-// offered, and nothing raised, when element 0 has NoLibFiles.
-EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, SetupState& state);
+// RootDir in `ides` and checks the detected ones. Raises FatalError when none
+// is offered. Nothing is offered, and nothing raised, when element 0 has
+// NoLibFiles.
+EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, const TSetupSettings& element0,
+                                     IDEChoices& ides);
 
 // The warning shown when the wizard first appears after no detection.
 std::string NoIDEFoundWarning();
@@ -35,9 +45,9 @@ std::string NoIDEFoundWarning();
 // Whether btnNext is enabled after the user checked or unchecked an item.
 bool clbEnvironmentClickCheck(const EnvironmentList& list);
 
-// Turns the checks into the Selected flags of element 0. Raises FatalError
-// when nothing is selected.
-bool MarkSelectedIDEs(const EnvironmentList& list, SetupState& state);
+// Turns the checks into the Selected flags of `ides`. Raises FatalError when
+// nothing is selected.
+bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& element0, IDEChoices& ides);
 
 // Whether a top-level window title looks like a running environment.
 bool LooksLikeRunningIDE(const std::string& title);

@@ -82,7 +82,7 @@ void ReadSetupIni(platform::FileSystem& files, const std::string& setupFolder, T
   }
 }
 
-void LoadSettings(platform::FileSystem& files, const std::string& setupFolder, SetupState& state) {
+void LoadSettings(platform::FileSystem& files, const std::string& setupFolder, SetupFiles& state) {
   state.SetupSettings.assign(1, TSetupSettings{});
   ReadSetupIni(files, setupFolder, state.SetupSettings[0], "setup.ini");
   const TSetupSettings& first = state.SetupSettings[0];

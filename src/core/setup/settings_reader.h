@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "setup/setup_state.h"
+#include "setup/setup_settings.h"
 
 namespace hx::setup {
 
@@ -22,6 +22,6 @@ void ReadSetupIni(platform::FileSystem& files, const std::string& setupFolder, T
 
 // Fills SetupSettings and FirstProduct from setup.ini and, for a set, the
 // product files it names.
-void LoadSettings(platform::FileSystem& files, const std::string& setupFolder, SetupState& state);
+void LoadSettings(platform::FileSystem& files, const std::string& setupFolder, SetupFiles& state);
 
 }  // namespace hx::setup

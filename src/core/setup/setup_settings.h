@@ -1,5 +1,6 @@
-// What setup knows about the products it installs: one TSetupSettings per
-// settings file, each with the whole catalogue of target environments.
+// What the settings files of a setup folder say: one TSetupSettings per
+// file, each with the whole catalogue of target environments. What a run
+// decides lives in its run state.
 #pragma once
 
 #include <array>
@@ -27,8 +28,6 @@ struct TTargetIDEInfo {
   std::string HelpName;
   bool HasStdMULibPack = false;
   bool HasComLibPack = false;
-  bool Selected = false;  // element 0 only
-  std::string RootDir;    // element 0 only; without a trailing backslash
   bool Win64 = false;
 };
 
@@ -50,7 +49,6 @@ struct TSetupSettings {
   bool NoLibFiles = false;
   bool MultipleProducts = false;
   std::int32_t ProductCount = 1;
-  std::int32_t ProductsToInstall = 0;
   std::vector<TProductInfo> Products;
   std::string DemosFolder;
   std::string HelpFolder;
@@ -69,7 +67,13 @@ struct TSetupSettings {
   std::string InstallHelpIntoIDE;
   std::string RefHelpFileName;
   std::array<TTargetIDEInfo, kIDECount> TargetIDEs;
-  std::string PreviousInstallDir;  // element 0 only
+};
+
+// The settings files of a setup folder as read. Element 0 is setup.ini and
+// holds the run-wide values; in a set, elements 1..ProductCount the products.
+struct SetupFiles {
+  std::vector<TSetupSettings> SetupSettings;
+  std::int32_t FirstProduct = 0;  // the first element that is a product
 };
 
 }  // namespace hx::setup

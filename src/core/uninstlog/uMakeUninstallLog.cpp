@@ -95,13 +95,7 @@ void THXMakeUninstallLog::WriteEntry(const LogLine& entry) {
 void THXMakeUninstallLog::AddFile(const std::string& fileName) { WriteEntry(ukFile, fileName); }
 
 std::vector<std::string> THXMakeUninstallLog::MissingFolders(const std::string& path) {
-  std::vector<std::string> missing;
-  for (std::size_t i = 1; i <= path.size(); ++i) {
-    if (path[i - 1] != '\\' && i != path.size()) continue;
-    const std::string candidate = path.substr(0, i);
-    if (!platform_.files.folderExists(candidate)) missing.push_back(candidate);
-  }
-  return missing;
+  return platform_.files.missingFolders(path);
 }
 
 bool THXMakeUninstallLog::CreateFolder(const std::string& dir) {

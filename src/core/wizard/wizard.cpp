@@ -2,10 +2,7 @@
 
 #include "install/accept_destination.h"
 #include "install/finish_steps.h"
-#include "setup/check_setup_files.h"
-#include "setup/settings_reader.h"
 #include "util/text.h"
-#include "wizard/agreement.h"
 
 namespace hx::wizard {
 namespace {
@@ -13,28 +10,6 @@ namespace {
 using platform::Answer;
 using platform::BoxKind;
 using platform::Buttons;
-using platform::RootKey;
-
-// A value of another type counts as absent: it proposes nothing.
-std::string readStringOrEmpty(platform::RegistryBackend& registry, RootKey root, const std::string& key,
-                              const std::string& name) {
-  try {
-    return registry.readString(root, key, name).value_or("");
-  } catch (const PlatformError&) {
-    return {};
-  }
-}
-
-// Where the registry view setup reads lacks ProgramFilesDir (a 32-bit
-// program in a 64-bit Wine prefix), the system still knows the folder;
-// without either the proposal is the default folder alone, as before.
-std::string systemProgramFilesOrEmpty(platform::System& system) {
-  try {
-    return system.programFilesFolder();
-  } catch (const PlatformError&) {
-    return {};
-  }
-}
 
 // The memo shows line breaks only as CR LF.
 std::string memoText(const std::vector<std::string>& lines) {
@@ -64,9 +39,7 @@ bool TWizardForm::FormCreate() {
 }
 
 void TWizardForm::createSteps() {
-  auto& files = context_.platform.files;
-  setup::LoadSettings(files, context_.setupFolder, context_.state);
-  setup::CheckSetupFiles(files, context_.setupFolder, context_.state);
+  prepared_ = run::PrepareRun(context_.platform, context_.setupFolder, context_.state, background_);
   const setup::TSetupSettings& set = context_.runSettings();
 
   if (set.MultipleProducts) {
@@ -76,50 +49,21 @@ void TWizardForm::createSteps() {
     view_.SetProducts(names);
     clbProductsClick();
   }
-  if (!set.NoLibFiles) {
-    environments_ = setup::BuildEnvironmentList(context_.platform.registry, context_.state);
-    view_.SetEnvironments(environments_.items);
-  }
+  if (!set.NoLibFiles) view_.SetEnvironments(prepared_.environments.items);
   Pages_ = InitPages(set);
   CurrentPage_ = 0;
+  SetupTitle_ = prepared_.title;
 
-  std::vector<std::string> itemTexts;
-  for (const auto& item : environments_.items) itemTexts.push_back(item.text);
-  SetupTitle_ = set.ProductName + " " + set.ProductVersion + SetupTitleSuffix(itemTexts);
-  background_.SetTitle(SetupTitle_);
-  background_.LoadLogo(context_.setupFolder + set.LogoFile);
-  if (set.ProductName.empty()) throw FatalError("Invalid file setup.ini");
-
-  const std::string agreement = ReadAgreementText(files, context_.setupFolder);
-  context_.choices.agreementLines = AgreementLines(agreement);
+  context_.choices.agreementLines = prepared_.agreementLines;
   view_.SetText(Control::memLicense, memoText(context_.choices.agreementLines));
 
-  proposeDestination();
+  BrowseDirectory_ = context_.state.PreviousInstallDir;
+  view_.SetText(Control::edDest, context_.state.DestDir);
   replacePlaceholders();
   GoToPage(0);
   if (set.MultipleProducts) view_.SetVisible(Control::cbHistory, false);
-  const HelpCheckBox help = HelpCheckBoxFor(set.InstallHelpIntoIDE, set.MultipleProducts);
-  view_.SetVisible(Control::cbHelp, help.visible);
-  view_.SetChecked(Control::cbHelp, help.checked);
-}
-
-void TWizardForm::proposeDestination() {
-  setup::TSetupSettings& set = context_.runSettings();
-  auto& registry = context_.platform.registry;
-  std::string programFiles = readStringOrEmpty(registry, RootKey::LocalMachine,
-                                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
-  if (programFiles.empty()) programFiles = systemProgramFilesOrEmpty(context_.platform.system);
-  set.PreviousInstallDir = readStringOrEmpty(
-      registry, RootKey::CurrentUser, "SOFTWARE\\" + set.CompanyName + "\\" + set.ProductName, "InstallDir");
-  if (!set.PreviousInstallDir.empty()) {
-    BrowseDirectory_ = set.PreviousInstallDir;
-    context_.state.DestDir = set.PreviousInstallDir;
-  } else {
-    set.PreviousInstallDir = text::withTrailingBackslash(programFiles);
-    BrowseDirectory_ = set.PreviousInstallDir;
-    context_.state.DestDir = set.PreviousInstallDir + set.DefaultDir;
-  }
-  view_.SetText(Control::edDest, context_.state.DestDir);
+  view_.SetVisible(Control::cbHelp, prepared_.help.visible);
+  view_.SetChecked(Control::cbHelp, prepared_.help.checked);
 }
 
 void TWizardForm::replacePlaceholders() {
@@ -129,9 +73,9 @@ void TWizardForm::replacePlaceholders() {
                                                     {Control::lbDestFolder, texts::lbDestFolder},
                                                     {Control::lbEnviroment, texts::lbEnviroment}};
   for (const auto& [control, caption] : labels) {
-    std::string text = ReplacePlaceholder(caption, "<#ProductName>", SetupTitle_);
+    std::string text = text::replaceAllNoCase(caption, "<#ProductName>", SetupTitle_);
     if (control == Control::lbDestFolder)
-      text = ReplacePlaceholder(text, "<#DefaultDir>", context_.runSettings().DefaultDir);
+      text = text::replaceAllNoCase(text, "<#DefaultDir>", context_.runSettings().DefaultDir);
     view_.SetText(control, text);
   }
 }
@@ -181,9 +125,10 @@ bool TWizardForm::CheckPage(int index) {
       return install::AcceptDestination(context_);
     case pgEnviroments: {
       const auto checks = view_.EnvironmentChecks();
-      for (std::size_t i = 0; i < environments_.items.size() && i < checks.size(); ++i)
-        environments_.items[i].checked = checks[i];
-      if (!setup::MarkSelectedIDEs(environments_, context_.state)) return false;
+      auto& environments = prepared_.environments;
+      for (std::size_t i = 0; i < environments.items.size() && i < checks.size(); ++i)
+        environments.items[i].checked = checks[i];
+      if (!setup::MarkSelectedIDEs(environments, context_.runSettings(), context_.state.IDEs)) return false;
       return StartInstallation();
     }
     case pgEnd:
@@ -210,7 +155,7 @@ bool TWizardForm::StartInstallation() {
     end();
     return false;
   }
-  return progress_.InstallStatus == 1;
+  return progress_.InstallStatus == install::InstallState::Normal;
 }
 
 bool TWizardForm::FinishSetup() {
@@ -257,9 +202,10 @@ void TWizardForm::clbProductsClick() {
 
 void TWizardForm::clbEnvironmentClickCheck() {
   const auto checks = view_.EnvironmentChecks();
-  for (std::size_t i = 0; i < environments_.items.size() && i < checks.size(); ++i)
-    environments_.items[i].checked = checks[i];
-  view_.EnableNext(setup::clbEnvironmentClickCheck(environments_));
+  auto& environments = prepared_.environments;
+  for (std::size_t i = 0; i < environments.items.size() && i < checks.size(); ++i)
+    environments.items[i].checked = checks[i];
+  view_.EnableNext(setup::clbEnvironmentClickCheck(environments));
 }
 
 void TWizardForm::showFailure(const std::string& message) {

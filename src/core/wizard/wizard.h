@@ -11,6 +11,8 @@
 #include "install/install_context.h"
 #include "install/install_driver.h"
 #include "platform/error.h"
+#include "run/background_view.h"
+#include "run/prepare_run.h"
 #include "util/fatal_error.h"
 #include "setup/environment_list.h"
 #include "wizard/wizard_pages.h"
@@ -54,21 +56,15 @@ class WizardView {
   virtual std::uintptr_t WindowHandle() = 0;
 };
 
-class BackgroundView {
- public:
-  virtual ~BackgroundView() = default;
-  virtual void SetTitle(const std::string& title) = 0;
-  // Raises Error with the platform's text when the picture cannot be loaded.
-  virtual void LoadLogo(const std::string& path) = 0;
-};
+using run::BackgroundView;
 
 class TWizardForm {
  public:
   TWizardForm(install::InstallContext& context, install::TFormProgress& progress, WizardView& view,
               BackgroundView& background);
 
-  // Reads the settings, builds the lists and shows the first page. False
-  // when setup ends instead (the box has been shown).
+  // Prepares the run, fills the pages from it and shows the first page.
+  // False when setup ends instead (the box has been shown).
   bool FormCreate();
   void FormShow();
   void btnNextClick() { guarded([&] { GoToPage(+1); }); }
@@ -91,7 +87,6 @@ class TWizardForm {
 
  private:
   void createSteps();
-  void proposeDestination();
   void replacePlaceholders();
   bool StartInstallation();
   bool FinishSetup();
@@ -111,7 +106,7 @@ class TWizardForm {
   int CurrentPage_ = 0;
   std::string SetupTitle_;
   std::string BrowseDirectory_;
-  setup::EnvironmentList environments_;
+  run::PreparedRun prepared_;
   bool endRequested_ = false;
 };
 

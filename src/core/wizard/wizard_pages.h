@@ -1,6 +1,5 @@
 // The wizard's pages as a table: title, buttons, whether a page takes part,
-// and the texts that depend on the settings (title suffix, placeholders,
-// the help check box).
+// and the captions before their placeholders are replaced.
 #pragma once
 
 #include <array>
@@ -28,19 +27,6 @@ using TWizardPages = std::array<TWizardPage, kPageCount>;
 
 // The page table, its Shown column taken from element 0.
 TWizardPages InitPages(const setup::TSetupSettings& element0);
-
-// " for ..." after the product name and version, from the environment list's
-// item texts.
-std::string SetupTitleSuffix(const std::vector<std::string>& environmentItems);
-
-// Every occurrence of `placeholder`, compared without letter case, replaced.
-std::string ReplacePlaceholder(const std::string& text, const std::string& placeholder, const std::string& value);
-
-struct HelpCheckBox {
-  bool visible;
-  bool checked;
-};
-HelpCheckBox HelpCheckBoxFor(const std::string& installHelpIntoIDE, bool multipleProducts);
 
 // The captions of the wizard's labels before the placeholders are replaced.
 namespace texts {

@@ -5,19 +5,16 @@
 #include "build_settings.h"
 #include "pack/pack_reader.h"
 #include "platform/error.h"
-#include "setup/check_setup_files.h"
+#include "run/prepare_run.h"
 #include "setup/environment_list.h"
 #include "setup/named_packages.h"
-#include "setup/settings_reader.h"
 #include "setup/startup.h"
-#include "util/fatal_error.h"
 #include "util/text.h"
-#include "wizard/agreement.h"
 
 namespace hx::setupkit {
 namespace {
 
-using setup::SetupState;
+using run::RunState;
 using setup::TSetupSettings;
 
 std::string title(const TSetupSettings& s) {
@@ -31,7 +28,7 @@ std::string packFor(const setup::TTargetIDEInfo& ide) {
   return "none (the product does not have this version)";
 }
 
-void printProducts(const SetupState& state, const setup::EnvironmentList& list, std::ostream& out) {
+void printProducts(const RunState& state, const setup::EnvironmentList& list, std::ostream& out) {
   const TSetupSettings& set = state.SetupSettings[0];
   if (set.MultipleProducts) out << "set: " << title(set) << "\n";
   for (std::int32_t j = state.FirstProduct; j < state.FirstProduct + set.ProductCount; ++j) {
@@ -48,9 +45,9 @@ void printProducts(const SetupState& state, const setup::EnvironmentList& list, 
   }
 }
 
-void printDetection(const SetupState& state, const setup::EnvironmentList& list, std::ostream& out) {
+void printDetection(const RunState& state, const setup::EnvironmentList& list, std::ostream& out) {
   for (const auto& item : list.items) {
-    const std::string& rootDir = state.SetupSettings[0].TargetIDEs[item.row].RootDir;
+    const std::string& rootDir = state.IDEs[item.row].RootDir;
     out << "environment " << item.text << ": " << (item.checked ? "detected" : "not detected");
     if (!rootDir.empty()) out << ", RootDir " << rootDir;
     out << "\n";
@@ -60,7 +57,7 @@ void printDetection(const SetupState& state, const setup::EnvironmentList& list,
 // Each package the settings name and the library pack setup would unpack
 // lacks: setup would go on without copying or registering it, so this is a
 // warning, not a refusal.
-void warnAboutPackages(platform::FileSystem& files, const std::string& setupFolder, const SetupState& state,
+void warnAboutPackages(platform::FileSystem& files, const std::string& setupFolder, const RunState& state,
                        std::ostream& out) {
   const TSetupSettings& set = state.SetupSettings[0];
   if (set.NoLibFiles) return;
@@ -95,30 +92,19 @@ void warnAboutPackages(platform::FileSystem& files, const std::string& setupFold
 int CheckSetupFolder(platform::Platform& platform, const std::string& setupFolder, bool detect, std::ostream& out,
                      std::ostream& err, bool readAgreement) {
   out << "setup folder: " << setupFolder << "\n";
-  SetupState state;
-  setup::LoadSettings(platform.files, setupFolder, state);
-  setup::EnvironmentList list;
+  RunState state;
   try {
     // setup refuses to start without these, before it reads any setting
     const std::string missing = setup::CheckRequiredFiles(platform.files, setupFolder + "setup.exe");
     if (!missing.empty()) throw Error(missing);
-    setup::CheckSetupFiles(platform.files, setupFolder, state);
-    list = setup::BuildEnvironmentList(platform.registry, state);
-    printProducts(state, list, out);
-    if (detect) printDetection(state, list, out);
-    const TSetupSettings& set = state.SetupSettings[0];
-    // setup's own text for a missing picture comes from the platform's
-    // picture loader; this one only names the file.
-    if (!platform.files.fileExists(setupFolder + set.LogoFile))
-      throw FatalError("The logo picture " + setupFolder + set.LogoFile + " cannot be loaded. Setup aborted.");
-    if (set.ProductName.empty()) throw FatalError("Invalid file setup.ini");
-    // The wizard reads the agreement before its first page: an unreadable
-    // one ends setup with the same text. A folder still being planned has
-    // neither it nor packs to look into yet.
-    if (readAgreement) {
-      wizard::ReadAgreementText(platform.files, setupFolder);
-      warnAboutPackages(platform.files, setupFolder, state, out);
-    }
+    // A folder still being planned has neither an agreement nor packs to
+    // look into yet.
+    run::LogoFileCheck logo(platform.files);
+    const run::PreparedRun prepared = run::PrepareRun(platform, setupFolder, state, logo,
+                                                      readAgreement ? run::Agreement::Read : run::Agreement::Skip);
+    printProducts(state, prepared.environments, out);
+    if (detect) printDetection(state, prepared.environments, out);
+    if (readAgreement) warnAboutPackages(platform.files, setupFolder, state, out);
   } catch (const Error& e) {
     err << e.message() << "\n";
     return 1;

@@ -7,12 +7,9 @@
 #include "install/install_driver.h"
 #include "platform/error.h"
 #include "util/fatal_error.h"
-#include "setup/check_setup_files.h"
+#include "run/prepare_run.h"
 #include "setup/environment_list.h"
-#include "setup/settings_reader.h"
-#include "setup/setup_state.h"
 #include "util/text.h"
-#include "wizard/agreement.h"
 
 namespace hx::setupkit {
 namespace {
@@ -135,26 +132,26 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
   ConsoleBoxes boxes(out, err);
   platform::Platform platform{host.files, host.registry, host.shell, boxes, host.system};
   const std::string folder = text::withTrailingBackslash(args.setupFolder);
-  setup::SetupState state;
+  run::RunState state;
   try {
     if (!platform.files.folderExists(folder)) {
       err << "setupkit install: " << args.setupFolder << " is not a folder\n";
       return 2;
     }
-    setup::LoadSettings(platform.files, folder, state);
-    setup::CheckSetupFiles(platform.files, folder, state);
-    auto& run = state.SetupSettings.at(0);
-    if (run.ProductName.empty()) throw FatalError("Invalid file setup.ini");
+    run::LogoFileCheck background(platform.files);
+    run::PreparedRun prepared = run::PrepareRun(platform, folder, state, background);
+    const auto& set = state.SetupSettings.at(0);
 
     install::InstallChoices choices;
     choices.destination = args.destination;
     choices.installIntoIDE = args.installIntoIDE;
+    choices.agreementLines = prepared.agreementLines;
 
-    if (run.MultipleProducts) {
-      choices.productsChecked.assign(static_cast<std::size_t>(run.ProductCount), !args.products);
+    if (set.MultipleProducts) {
+      choices.productsChecked.assign(static_cast<std::size_t>(set.ProductCount), !args.products);
       for (int n : args.products.value_or(std::vector<int>{})) {
-        if (n < 1 || n > run.ProductCount) {
-          err << "setupkit install: the set has products 1 to " << run.ProductCount << "; there is no product " << n
+        if (n < 1 || n > set.ProductCount) {
+          err << "setupkit install: the set has products 1 to " << set.ProductCount << "; there is no product " << n
               << "\n";
           return 2;
         }
@@ -170,9 +167,8 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
       return 2;
     }
 
-    setup::EnvironmentList environments;
-    if (!run.NoLibFiles) {
-      environments = setup::BuildEnvironmentList(platform.registry, state);
+    setup::EnvironmentList& environments = prepared.environments;
+    if (!set.NoLibFiles) {
       if (state.WarnNoIDEFound) boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
       if (!args.environments.empty()) {
         for (const auto& name : args.environments) {
@@ -195,21 +191,18 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
       return 2;
     }
 
-    choices.agreementLines = wizard::AgreementLines(wizard::ReadAgreementText(platform.files, folder));
-
     install::InstallContext context{platform, state, {}, folder, choices, {}, {}};
     if (!install::AcceptDestination(context)) return 1;
-    if (!setup::MarkSelectedIDEs(environments, state)) return 1;
+    if (!setup::MarkSelectedIDEs(environments, set, state.IDEs)) return 1;
     setup::WarnIfIDERunning(platform.system, boxes);
 
     ConsoleProgress progress(err);
     install::TFormProgress engine(context, progress);
     engine.RunInstallation();
-    if (engine.EndRequested() || engine.InstallStatus != 1) return 1;
+    if (engine.EndRequested() || engine.InstallStatus != install::InstallState::Normal) return 1;
 
-    // The help box as the last page sets it.
-    const bool prompt = text::equalsNoCase(run.InstallHelpIntoIDE, "prompt") || run.MultipleProducts;
-    const bool help = args.help && (prompt || text::equalsNoCase(run.InstallHelpIntoIDE, "yes"));
+    // The help box as the last page sets it; --no-help unchecks it.
+    const bool help = args.help && prepared.help.checked;
     boxes.finishing = true;
     install::FinishSetup(engine, {false, false, help, 0});
     return engine.EndRequested() ? 1 : 0;

@@ -42,7 +42,7 @@ struct Settings {
   std::string file;  // the settings file it was read from
 };
 
-std::vector<Settings> settingsFiles(const setup::SetupState& state) {
+std::vector<Settings> settingsFiles(const setup::SetupFiles& state) {
   std::vector<Settings> out{{&state.SetupSettings[0], "setup.ini"}};
   const auto& products = state.SetupSettings[0].Products;
   for (std::size_t i = 1; i < state.SetupSettings.size() && i <= products.size(); ++i)
@@ -160,7 +160,7 @@ BuildPlan PlanBuild(platform::Platform& platform, const std::string& productFold
   if (!files.fileExists(pf + "setup.ini"))
     throw Error("There is no setup.ini in " + pf + ": a product tree starts with its settings.");
 
-  setup::SetupState state;
+  setup::SetupFiles state;
   setup::LoadSettings(files, pf, state);
   const TSetupSettings& set = state.SetupSettings[0];
   if (set.MultipleProducts) {

@@ -159,7 +159,7 @@ TEST(AcceptDestination, ACreationThatRaisesShowsThePlainMessage) {
   fakes::FakeMessageBoxes boxes;
   fakes::FakeSystem system;
   platform::Platform p{files, registry, shell, boxes, system};
-  setup::SetupState state;
+  run::RunState state;
   state.SetupSettings.resize(1);
   InstallContext context{p, state, {}, kSetupFolder, {}, {}, {}};
   context.choices.destination = "C:\\Raise\\Grid";
@@ -275,7 +275,7 @@ TEST(SetAssociation, NamesTheProductsOwnFolderNotTheSetsTopFolder) {
     setup.Prepare("C:\\Suite");
     ASSERT_TRUE(setup.Accept());
     setup.Run();
-    ASSERT_EQ(setup.progress.InstallStatus, 1);
+    ASSERT_EQ(setup.progress.InstallStatus, InstallState::Normal);
     setup.Finish(help);
     auto value = [&](const std::string& key) {
       return machine.registry.readString(RootKey::ClassesRoot, key, "").value_or("<missing>");

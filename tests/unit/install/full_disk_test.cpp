@@ -41,7 +41,7 @@ std::vector<fakes::FakeFileSystem::Growth> WritesOfAnInstallation() {
   PrepareMachine(machine);
   machine.files.growth.clear();
   const Outcome out = InstallOnDisk(machine, -1);
-  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.status, InstallState::Normal);
   return machine.files.growth;
 }
 
@@ -92,7 +92,7 @@ TEST(FullDisk, EndsSetupNamingTheFileAndTheUndoGivesTheMachineBack) {
     const auto before = MachineState(machine);
     const Outcome out = InstallOnDisk(machine, full.usedAfter - 1);
     EXPECT_TRUE(out.accepted);
-    EXPECT_EQ(out.status, -1);
+    EXPECT_EQ(out.status, InstallState::Failed);
     EXPECT_TRUE(text::equalsNoCase(out.refused, full.path)) << out.refused;
     EXPECT_EQ(out.message, c.message);
     EXPECT_EQ(LeftAfterUndo(machine, before), std::vector<std::string>{});
@@ -127,7 +127,7 @@ TEST(FullDisk, EveryWriteOfTheInstallationFindingTheDiskFull) {
     if (!out.message.empty())
       EXPECT_NE(out.message.find(text::namePart(out.refused)), std::string::npos) << out.message;
     else
-      EXPECT_TRUE(out.accepted && out.status == 1 && MayBeLeftOut(out.refused)) << "a failed write ended in success";
+      EXPECT_TRUE(out.accepted && out.status == InstallState::Normal && MayBeLeftOut(out.refused)) << "a failed write ended in success";
     EXPECT_EQ(LeftAfterUndo(machine, before), std::vector<std::string>{});
   }
   std::printf("%zu disk sizes\n", quotas.size());

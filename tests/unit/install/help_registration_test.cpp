@@ -22,9 +22,10 @@ class HelpTest : public ::testing::Test, public IdeFixture {
   }
   setup::TSetupSettings& product() { return state.SetupSettings[0]; }
   setup::TTargetIDEInfo& ide(int row) { return state.SetupSettings[0].TargetIDEs[row]; }
+  setup::IDEChoice& choice(int row) { return state.IDEs[row]; }
   void select(int row, const std::string& rootDir) {
-    ide(row).Selected = true;
-    ide(row).RootDir = rootDir;
+    choice(row).Selected = true;
+    choice(row).RootDir = rootDir;
   }
   // Both schemes' files of the product, and Delphi 7's index files.
   void prepareDelphi7() {
@@ -123,11 +124,11 @@ TEST_F(HelpTest, WinHelpWithoutALogWriterIsFatal) {
 
 TEST_F(HelpTest, AnEnvironmentWithoutFolderOrNotSelectedGetsNothing) {
   prepareDelphi7();
-  ide(6).RootDir = "";
+  choice(6).RootDir = "";
   fake.files.addFile("C:\\P\\Help\\MyRef.hxs", "hxs");
   fake.files.addFile("C:\\BDS\\Help\\Doc\\H2Reg.exe", "tool");
-  ide(26).RootDir = "C:\\BDS";  // not selected
-  ide(25).Selected = true;      // no folder
+  choice(26).RootDir = "C:\\BDS";  // not selected
+  choice(25).Selected = true;      // no folder
   const auto before = files();
   std::vector<std::string> contents;
   for (auto& f : before)

@@ -52,7 +52,7 @@ class IdeFixture {
   static constexpr const char* kLog = "C:\\P\\uninstall.log";
 
   fakes::FakePlatform fake;
-  setup::SetupState state;
+  run::RunState state;
   std::vector<std::string> traces;
   InstallContext context{fake.platform, state, [this](const std::string& t) { traces.push_back(t); }, "C:\\Setup\\",
                          {}, {}};

@@ -46,7 +46,7 @@ TEST(RunInstallation, NumbersThePacksOfTheRunUnderOneBar) {
     if (c.set) setup.context.choices.productsChecked = c.products;
     ASSERT_TRUE(setup.Accept());
     setup.Run();
-    EXPECT_EQ(setup.progress.InstallStatus, 1);
+    EXPECT_EQ(setup.progress.InstallStatus, InstallState::Normal);
     const auto seen = percentsSeen(setup.view);
     for (int b : c.boundaries) EXPECT_TRUE(seen.count(b)) << b;
     for (int n : c.never) EXPECT_FALSE(seen.count(n)) << n;
@@ -55,7 +55,7 @@ TEST(RunInstallation, NumbersThePacksOfTheRunUnderOneBar) {
     for (const auto& box : machine.boxes.shown)
       if (box.kind == BoxKind::Warning) warnings.push_back(box.text);
     EXPECT_EQ(warnings, c.warnings);
-    EXPECT_EQ(setup.state.SetupSettings[0].ProductsToInstall,
+    EXPECT_EQ(setup.state.ProductsToInstall,
               c.set ? static_cast<int>(std::count(c.products.begin(), c.products.end(), true)) : 1);
     EXPECT_EQ(setup.state.DestDir, "C:\\Dest");
     EXPECT_EQ(setup.view.shows, 1);
@@ -98,7 +98,7 @@ TEST(RunInstallation, WithoutInstallingIntoTheIDEsNoEnvironmentIsTouched) {
   ASSERT_TRUE(setup.Accept());
   const auto registry = machine.registry.dump();
   setup.Run();
-  EXPECT_EQ(setup.progress.InstallStatus, 1);
+  EXPECT_EQ(setup.progress.InstallStatus, InstallState::Normal);
   EXPECT_TRUE(machine.files.fileExists("C:\\Grid\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\GRt290.bpl"));
   EXPECT_FALSE(machine.files.fileExists("C:\\WINDOWS\\system32\\GRt290.bpl"));
   EXPECT_FALSE(machine.files.fileExists(std::string(kRS12Root) + "\\Lib\\GUnit.dcu"));
@@ -158,7 +158,7 @@ TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns
 
     EXPECT_TRUE(view.pressed);
     EXPECT_TRUE(progress.EndRequested());
-    EXPECT_EQ(progress.InstallStatus, 0);
+    EXPECT_EQ(progress.InstallStatus, InstallState::Cancelled);
     EXPECT_EQ(view.closes, 1);
     ASSERT_EQ(machine.boxes.shown.size(), 2u);
     EXPECT_EQ(machine.boxes.shown[1].kind, BoxKind::Confirmation);
@@ -195,23 +195,23 @@ TEST(RunInstallation, CancelDeclinedGoesOnAndTheWindowClosesAtTheEnd) {
   view.run(progress);
   EXPECT_TRUE(view.pressed);
   EXPECT_FALSE(progress.EndRequested());
-  EXPECT_EQ(progress.InstallStatus, 1);
+  EXPECT_EQ(progress.InstallStatus, InstallState::Normal);
   EXPECT_EQ(view.closes, 1);
   EXPECT_TRUE(machine.files.fileExists("C:\\Grid\\readme.txt"));
 }
 
 TEST(FormClose, RefusedOnceAfterADeclinedCancel) {
   fakes::FakePlatform machine;
-  setup::SetupState state;
+  run::RunState state;
   state.SetupSettings.resize(1);
   InstallContext context{machine.platform, state, {}, kSetupFolder, {}, {}, {}};
   ConsoleView view;
   TFormProgress progress(context, view);
   machine.boxes.answers = {Answer::No};
   progress.CancelBtnClick();
-  EXPECT_EQ(progress.InstallStatus, 2);
+  EXPECT_EQ(progress.InstallStatus, InstallState::CancelDeclined);
   EXPECT_FALSE(progress.FormClose());
-  EXPECT_EQ(progress.InstallStatus, 1);
+  EXPECT_EQ(progress.InstallStatus, InstallState::Normal);
   EXPECT_EQ(view.closes, 0);
   EXPECT_TRUE(progress.FormClose());
   EXPECT_EQ(view.closes, 1);
@@ -277,7 +277,7 @@ TEST(RunInstallation, EveryFatalErrorEndsSetupWithItsText) {
       c.damage(machine);
     TFormProgress progress(setup.context, view);
     progress.RunInstallation();
-    EXPECT_EQ(progress.InstallStatus, -1);
+    EXPECT_EQ(progress.InstallStatus, InstallState::Failed);
     EXPECT_TRUE(progress.EndRequested());
     EXPECT_EQ(view.closes, 1);
     ASSERT_FALSE(machine.boxes.shown.empty());
@@ -297,7 +297,7 @@ TEST(RunInstallation, AProductFolderThatCannotBeMadeEndsSetup) {
   ASSERT_TRUE(setup.Accept());
   machine.files.faults.failAlways("createFolder", "C:\\Suite\\Editors");
   setup.Run();
-  EXPECT_EQ(setup.progress.InstallStatus, -1);
+  EXPECT_EQ(setup.progress.InstallStatus, InstallState::Failed);
   EXPECT_EQ(machine.boxes.shown.back().text, "Cannot create directory \"C:\\Suite\\Editors\"");
   EXPECT_TRUE(machine.files.fileExists("C:\\Suite\\Charts\\license.txt"));
   EXPECT_FALSE(machine.files.fileExists("C:\\Suite\\license.txt"));

@@ -153,7 +153,7 @@ void BuildSingleProductFolder(fakes::FakePlatform& machine) {
   machine.files.copyFile(std::string(kSetupFolder) + "GShared.eid", std::string(kSetupFolder) + "Shared.eid", false);
   machine.files.addFile(std::string(kSetupFolder) + "setup.ini",
                         "[Main]\r\nProductName=Halvex Grid\r\nProductVersion=2.5\r\nCompanyName=Halvex\r\n"
-                        "DefaultDir=Halvex Grid\r\nSharedPack=GShared.eid\r\nSourcePack=GSource.eid\r\n"
+                        "DefaultDir=Halvex Grid\r\nSharedPack=GShared.eid\r\nSourcePack=GSource.eid\r\nLogoFile=Halvex.bmp\r\n"
                         "FinalMessage=Thank you\\nfor choosing Halvex Grid\r\n" +
                             product);
 }
@@ -172,7 +172,7 @@ void BuildTwoProductSet(fakes::FakePlatform& machine) {
   f.copyFile(std::string(kSetupFolder) + "CShared.eid", std::string(kSetupFolder) + "Shared.eid", false);
   f.addFile(std::string(kSetupFolder) + "setup.ini",
             "[Main]\r\nProductName=Halvex Suite\r\nProductVersion=3.0\r\nCompanyName=Halvex\r\n"
-            "DefaultDir=Halvex Suite\r\nSharedPack=Shared.eid\r\nFinalMessage=Suite done\r\n"
+            "DefaultDir=Halvex Suite\r\nSharedPack=Shared.eid\r\nLogoFile=Halvex.bmp\r\nFinalMessage=Suite done\r\n"
             "[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=2\r\n"
             "[Product1]\r\nSetupFile=charts.ini\r\nDescription=Charts\r\n"
             "[Product2]\r\nSetupFile=editors.ini\r\nDescription=Editors\r\n");
@@ -228,11 +228,11 @@ Installation::Installation(fakes::FakePlatform& m)
 void Installation::Prepare(const std::string& destination, const std::vector<int>& rows) {
   setup::LoadSettings(machine.files, kSetupFolder, state);
   setup::CheckSetupFiles(machine.files, kSetupFolder, state);
-  environments = setup::BuildEnvironmentList(machine.registry, state);
+  environments = setup::BuildEnvironmentList(machine.registry, state.SetupSettings.at(0), state.IDEs);
   if (!rows.empty())
     for (auto& item : environments.items)
       item.checked = std::find(rows.begin(), rows.end(), item.row) != rows.end();
-  setup::MarkSelectedIDEs(environments, state);
+  setup::MarkSelectedIDEs(environments, state.SetupSettings.at(0), state.IDEs);
   context.choices.destination = destination;
   context.choices.checkedEnvironments = 0;
   for (const auto& item : environments.items) context.choices.checkedEnvironments += item.checked ? 1 : 0;
@@ -245,7 +245,7 @@ void Installation::All(const std::string& destination) {
   Prepare(destination);
   if (!Accept()) return;
   Run();
-  if (progress.InstallStatus == 1) Finish();
+  if (progress.InstallStatus == InstallState::Normal) Finish();
 }
 
 InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::string& destination,
@@ -262,7 +262,7 @@ InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::strin
   if (out.accepted) {
     setup.Run();
     out.status = setup.progress.InstallStatus;
-    if (out.status == 1) {
+    if (out.status == InstallState::Normal) {
       try {
         setup.Finish();
       } catch (const std::exception& e) {

@@ -70,7 +70,7 @@ struct Installation {
   void All(const std::string& destination);
 
   fakes::FakePlatform& machine;
-  setup::SetupState state;
+  run::RunState state;
   setup::EnvironmentList environments;
   InstallContext context;
   ConsoleView view;
@@ -80,7 +80,7 @@ struct Installation {
 // Where the wizard's steps from the destination page on left the user.
 struct InstallOutcome {
   bool accepted = false;  // the destination page was left
-  int status = 0;         // InstallStatus after the run
+  InstallState status = InstallState::Cancelled;  // InstallStatus after the run; Cancelled when not run
   std::string message;    // the error shown, if any
 };
 

@@ -62,7 +62,7 @@ TEST(LongPaths, EndSetupWithTheDocumentedMessageNamingThePath) {
     SCOPED_TRACE(c.what);
     const LongRun run = InstallInto(DestinationOfLength(c.length));
     EXPECT_EQ(run.message, c.message);
-    EXPECT_NE(run.status, 1);
+    EXPECT_NE(run.status, InstallState::Normal);
     EXPECT_EQ(run.leftAfterUndo, std::vector<std::string>{});
   }
 }
@@ -76,11 +76,11 @@ TEST(LongPaths, EveryDestinationLengthUpToTheLimit) {
     SCOPED_TRACE("destination of " + std::to_string(length) + " characters");
     const LongRun run = InstallInto(DestinationOfLength(length));
     if (run.refused.empty()) {
-      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.status, InstallState::Normal);
       EXPECT_EQ(run.message, "");
       fitted = true;
     } else {
-      EXPECT_NE(run.status, 1) << "a path too long for the system ended in success: " << run.refused;
+      EXPECT_NE(run.status, InstallState::Normal) << "a path too long for the system ended in success: " << run.refused;
       EXPECT_NE(run.message.find(run.refused), std::string::npos) << run.message << "\nrefused: " << run.refused;
     }
     EXPECT_EQ(run.leftAfterUndo, std::vector<std::string>{});

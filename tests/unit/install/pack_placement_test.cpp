@@ -32,7 +32,7 @@ struct RowMachine {
     context.Settings.LibFolder = "Lib";
   }
   fakes::FakePlatform fake;
-  setup::SetupState state;
+  run::RunState state;
   InstallContext context{fake.platform, state, {}, "C:\\Setup\\", {}, {}, {}};
 };
 
@@ -45,7 +45,7 @@ class Placement : public ::testing::Test {
 
   RowMachine own{"C:\\P", false};
   fakes::FakePlatform& machine = own.fake;
-  setup::SetupState& state = own.state;
+  run::RunState& state = own.state;
   InstallContext& context = own.context;
 };
 
@@ -64,7 +64,7 @@ TEST_F(Placement, LibraryFilesOfEveryRow) {
       for (const char* name : {"Rt.bpl", "A.dcu", "B.dcu", "A.dfm", "A.hpp", "A.lib", "A.pas"})
         m.files.addFile(lib + name, name);
       if (withRoot) {
-        s.SetupSettings[0].TargetIDEs[row].RootDir = "C:\\IDE";
+        s.IDEs[row].RootDir = "C:\\IDE";
         m.files.addFolder("C:\\IDE\\Lib");
         m.files.addFolder("C:\\IDE\\Include");
       }
@@ -84,7 +84,7 @@ TEST_F(Placement, LibraryFilesOfEveryRow) {
 }
 
 TEST_F(Placement, WithoutHeaderCopiesRequestedOnlyUnitsGoIntoTheEnvironment) {
-  state.SetupSettings[0].TargetIDEs[20].RootDir = "C:\\IDE";
+  state.IDEs[20].RootDir = "C:\\IDE";
   machine.files.addFolder("C:\\IDE\\Lib");
   machine.files.addFolder("C:\\IDE\\Include");
   const std::string lib = LibDir(context, 20) + "\\";

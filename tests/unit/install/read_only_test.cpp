@@ -31,14 +31,14 @@ TEST(ReadOnly, FilesOfAnEarlierInstallationAreReplaced) {
   fakes::FakePlatform machine;
   PrepareMachine(machine);
   const auto before = MachineState(machine);
-  ASSERT_EQ(InstallAsTheWizard(machine, kDest, {kRowD7, kRowRS12}).status, 1);
+  ASSERT_EQ(InstallAsTheWizard(machine, kDest, {kRowD7, kRowRS12}).status, InstallState::Normal);
   for (const auto& path : inTheWay) {
     machine.files.setReadOnly(path, false);
     machine.files.writeAll(path, "old");
     machine.files.setReadOnly(path, true);
   }
   const auto again = InstallAsTheWizard(machine, kDest, {kRowD7, kRowRS12});
-  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.status, InstallState::Normal);
   EXPECT_EQ(again.message, "");
   for (const auto& path : inTheWay) {
     ASSERT_TRUE(machine.files.fileExists(path)) << path;
@@ -52,19 +52,19 @@ TEST(ReadOnly, ADestinationFolder) {
   struct Case {
     const char* what;
     std::function<void(fakes::FakeFileSystem&)> protect;
-    int status;  // after the run; 0: the page refused the folder
+    InstallState status;  // after the run; Cancelled: the page refused the folder
     std::string message;
   };
   const std::string dest = kDest;
   const Case cases[] = {
       // Windows keeps the attribute of a folder for the shell; it does not
       // stop anything being written into it.
-      {"with the read-only attribute", [&](auto& files) { files.setReadOnly(dest, true); }, 1, ""},
+      {"with the read-only attribute", [&](auto& files) { files.setReadOnly(dest, true); }, InstallState::Normal, ""},
       {"without write access",
        [&](auto& files) {
          for (const char* op : {"open", "copyFile", "createFolder"}) files.faults.failAlways(op, dest + "\\");
        },
-       0, "Cannot create file \"" + dest + "\\uninstall.log\". Access is denied."},
+       InstallState::Cancelled, "Cannot create file \"" + dest + "\\uninstall.log\". Access is denied."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,7 +97,7 @@ TEST(ReadOnly, SetupRunFromAFolderWithoutWriteAccess) {
   Installation setup(machine);
   setup.context.writeTrace = [&](const std::string& text) { trace.WriteTrace(text); };
   setup.All(kDest);
-  EXPECT_EQ(setup.progress.InstallStatus, 1);
+  EXPECT_EQ(setup.progress.InstallStatus, InstallState::Normal);
   EXPECT_TRUE(machine.boxes.shown.empty() || machine.boxes.shown.back().kind != platform::BoxKind::Error);
   EXPECT_FALSE(trace.Enabled()) << "the installation writes trace lines, so tracing must have been tried";
   EXPECT_FALSE(machine.files.fileExists(traceFile));

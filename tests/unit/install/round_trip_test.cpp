@@ -25,7 +25,7 @@ TEST(RoundTrip, InstallThenUninstallGivesTheMachineBack) {
     const auto before = MachineState(machine);
     Installation setup(machine);
     setup.All(kDest);
-    ASSERT_EQ(setup.progress.InstallStatus, 1);
+    ASSERT_EQ(setup.progress.InstallStatus, InstallState::Normal);
     ASSERT_FALSE(setup.progress.EndRequested());
     const auto installed = MachineState(machine);
     EXPECT_GT(Difference(before, installed).size(), 50u);
@@ -123,7 +123,7 @@ TEST_P(EveryPlatformCallFailingInTurn, EndsAsDocumentedAndTheUndoGivesTheMachine
     }
     if (accepted) {
       setup.Run();
-      if (setup.progress.InstallStatus == 1) {
+      if (setup.progress.InstallStatus == InstallState::Normal) {
         try {
           setup.Finish();
         } catch (const std::exception& e) {

@@ -17,12 +17,12 @@ struct Folder {
 };
 
 // The message CheckSetupFiles raises, or "ok".
-std::string check(const Folder& folder, SetupState* out = nullptr) {
+std::string check(const Folder& folder, SetupFiles* out = nullptr) {
   fakes::FakeFileSystem files;
   files.addFile(std::string(kFolder) + "setup.ini", folder.setupIni);
   for (const auto& [name, bytes] : folder.files) files.addFile(kFolder + name, bytes);
-  SetupState local;
-  SetupState& state = out ? *out : local;
+  SetupFiles local;
+  SetupFiles& state = out ? *out : local;
   LoadSettings(files, kFolder, state);
   try {
     CheckSetupFiles(files, kFolder, state);
@@ -94,7 +94,7 @@ TEST(CheckSetupFiles, NamesTheFirstMissingFile) {
 }
 
 TEST(CheckSetupFiles, CombinesEachProductsPackFlagsInElementZero) {
-  SetupState state;
+  SetupFiles state;
   const std::string result = check(
       {kSet,
        {{"readme.txt", ""},
@@ -121,7 +121,7 @@ TEST(CheckSetupFiles, CombinesEachProductsPackFlagsInElementZero) {
 }
 
 TEST(CheckSetupFiles, NoLibFilesLooksForNoLibraryPack) {
-  SetupState state;
+  SetupFiles state;
   ASSERT_EQ(check({"[Main]\r\nNoLibFiles=0x1\r\nSharedPack=S.eid\r\nSourcePack=Src.eid\r\n[D7]\r\nComLibPack=D7.eid\r\n",
                    {{"readme.txt", ""}, {"history.txt", ""}, {"S.eid", ""}, {"Src.eid", ""}, {"D7.eid", ""}}},
                   &state),

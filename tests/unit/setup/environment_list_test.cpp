@@ -12,8 +12,13 @@ namespace {
 
 using platform::RootKey;
 
-SetupState stateWithPacks(std::initializer_list<int> comRows, std::initializer_list<int> stdRows = {}) {
-  SetupState state;
+// The settings as read and what the list decides for each row.
+struct Run : SetupFiles {
+  IDEChoices ides{};
+};
+
+Run stateWithPacks(std::initializer_list<int> comRows, std::initializer_list<int> stdRows = {}) {
+  Run state;
   state.SetupSettings.resize(1);
   FillCatalogue(state.SetupSettings[0].TargetIDEs);
   for (int r : comRows) state.SetupSettings[0].TargetIDEs[r].HasComLibPack = true;
@@ -38,17 +43,17 @@ TEST(BuildEnvironmentList, OffersRowsWithPacksAndChecksTheDetectedOnes) {
   registry.openKey(RootKey::LocalMachine, "Software\\Borland\\Delphi\\5.0", true);
   registry.writeString(RootKey::LocalMachine, "Software\\Borland\\Delphi\\5.0", "RootDir", "C:\\D5");
   auto state = stateWithPacks({4}, {6});
-  const auto list = BuildEnvironmentList(registry, state);
+  const auto list = BuildEnvironmentList(registry, state.SetupSettings[0], state.ides);
   ASSERT_EQ(list.items.size(), 2u);
   EXPECT_EQ(list.items[0].row, 4);
   EXPECT_EQ(list.items[0].text, "Delphi 5");
   EXPECT_FALSE(list.items[0].checked);
   EXPECT_EQ(list.items[1].text, "Delphi 7");
   EXPECT_TRUE(list.items[1].checked);
-  EXPECT_FALSE(state.WarnNoIDEFound);
-  EXPECT_EQ(state.SetupSettings[0].TargetIDEs[4].RootDir, "C:\\D5") << "RootDir read also when not detected";
-  EXPECT_EQ(state.SetupSettings[0].TargetIDEs[6].RootDir, "C:\\D7");
-  EXPECT_EQ(state.SetupSettings[0].TargetIDEs[5].RootDir, "");
+  EXPECT_FALSE(list.noIDEFound);
+  EXPECT_EQ(state.ides[4].RootDir, "C:\\D5") << "RootDir read also when not detected";
+  EXPECT_EQ(state.ides[6].RootDir, "C:\\D7");
+  EXPECT_EQ(state.ides[5].RootDir, "");
   EXPECT_TRUE(clbEnvironmentClickCheck(list));
 }
 
@@ -75,7 +80,7 @@ TEST(BuildEnvironmentList, EachReleaseIsCheckedThroughItsOwnKey) {
     fakes::FakeRegistry registry;
     for (const auto& key : c.userKeys) registry.openKey(RootKey::CurrentUser, key, true);
     auto state = stateWithPacks({8, 9, 22, 23, 24, 25, 26, 27});
-    const auto list = BuildEnvironmentList(registry, state);
+    const auto list = BuildEnvironmentList(registry, state.SetupSettings[0], state.ides);
     std::vector<int> checked;
     for (const auto& item : list.items)
       if (item.checked) checked.push_back(item.row);
@@ -88,10 +93,10 @@ TEST(BuildEnvironmentList, EachReleaseIsCheckedThroughItsOwnKey) {
 TEST(BuildEnvironmentList, NothingDetectedWarnsOnce) {
   fakes::FakeRegistry registry;
   auto state = stateWithPacks({6});
-  const auto list = BuildEnvironmentList(registry, state);
+  const auto list = BuildEnvironmentList(registry, state.SetupSettings[0], state.ides);
   ASSERT_EQ(list.items.size(), 1u);
   EXPECT_FALSE(list.items[0].checked);
-  EXPECT_TRUE(state.WarnNoIDEFound);
+  EXPECT_TRUE(list.noIDEFound);
   EXPECT_FALSE(clbEnvironmentClickCheck(list));
   EXPECT_EQ(NoIDEFoundWarning(),
             std::string("Setup was unable to find IDE (Delphi or C++ Builder). This may cause some installation "
@@ -102,7 +107,7 @@ TEST(BuildEnvironmentList, NothingDetectedWarnsOnce) {
 TEST(BuildEnvironmentList, NothingOfferedEndsSetup) {
   fakes::FakeRegistry registry;
   auto state = stateWithPacks({});
-  EXPECT_EQ(errorOf([&] { BuildEnvironmentList(registry, state); }),
+  EXPECT_EQ(errorOf([&] { BuildEnvironmentList(registry, state.SetupSettings[0], state.ides); }),
             "Not all setup files are unpacked. Setup aborted. Please try to run \"install.exe \\x\".");
 }
 
@@ -110,28 +115,29 @@ TEST(BuildEnvironmentList, NoLibFilesSkipsTheListEntirely) {
   fakes::FakeRegistry registry;
   auto state = stateWithPacks({});
   state.SetupSettings[0].NoLibFiles = true;
-  EXPECT_TRUE(BuildEnvironmentList(registry, state).items.empty());
-  EXPECT_FALSE(state.WarnNoIDEFound);
+  const auto list = BuildEnvironmentList(registry, state.SetupSettings[0], state.ides);
+  EXPECT_TRUE(list.items.empty());
+  EXPECT_FALSE(list.noIDEFound);
 }
 
 TEST(MarkSelectedIDEs, SelectsExactlyTheCheckedItems) {
   auto state = stateWithPacks({4, 6});
-  state.SetupSettings[0].TargetIDEs[2].Selected = true;  // from an earlier pass
+  state.ides[2].Selected = true;  // from an earlier pass
   EnvironmentList list{{{4, "Delphi 5", false}, {6, "Delphi 7", true}}};
-  EXPECT_TRUE(MarkSelectedIDEs(list, state));
+  EXPECT_TRUE(MarkSelectedIDEs(list, state.SetupSettings[0], state.ides));
   std::vector<int> selected;
   for (int r = 0; r < kIDECount; ++r)
-    if (state.SetupSettings[0].TargetIDEs[r].Selected) selected.push_back(r);
+    if (state.ides[r].Selected) selected.push_back(r);
   EXPECT_EQ(selected, std::vector<int>{6});
 }
 
 TEST(MarkSelectedIDEs, NothingCheckedEndsSetup) {
   auto state = stateWithPacks({6});
   EnvironmentList list{{{6, "Delphi 7", false}}};
-  EXPECT_EQ(errorOf([&] { MarkSelectedIDEs(list, state); }),
+  EXPECT_EQ(errorOf([&] { MarkSelectedIDEs(list, state.SetupSettings[0], state.ides); }),
             "There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.");
   state.SetupSettings[0].NoLibFiles = true;
-  EXPECT_TRUE(MarkSelectedIDEs(list, state));
+  EXPECT_TRUE(MarkSelectedIDEs(list, state.SetupSettings[0], state.ides));
 }
 
 TEST(WarnIfIDERunning, MatchesTitlesTheWayTheyAreWritten) {

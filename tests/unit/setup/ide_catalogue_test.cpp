@@ -75,14 +75,12 @@ TEST(IDECatalogue, NoTwoRowsShareAKeyOrAName) {
 TEST(IDECatalogue, FillingResetsEveryPerProductField) {
   std::array<TTargetIDEInfo, kIDECount> ides;
   ides[6].ComLibPack = "x";
-  ides[6].Selected = true;
-  ides[6].RootDir = "C:\\D7";
+  ides[6].HasComLibPack = true;
   FillCatalogue(ides);
   EXPECT_EQ(ides[6].IDEName, "Delphi 7");
   EXPECT_EQ(ides[6].ShortName, "D7");
   EXPECT_EQ(ides[6].ComLibPack, "");
-  EXPECT_FALSE(ides[6].Selected);
-  EXPECT_EQ(ides[6].RootDir, "");
+  EXPECT_FALSE(ides[6].HasComLibPack);
   EXPECT_TRUE(ides[kIDECount - 1].Win64);
   EXPECT_EQ(ides[kIDECount - 1].ShortName, "D37");
 }

@@ -124,7 +124,7 @@ TEST(ReadSetupIni, AMissingFileLeavesEveryDefaultAndTheCatalogue) {
 TEST(LoadSettings, ASingleProductIsElementZero) {
   fakes::FakeFileSystem files;
   files.addFile("C:\\Setup\\setup.ini", kFullIni);
-  SetupState state;
+  SetupFiles state;
   LoadSettings(files, kFolder, state);
   ASSERT_EQ(state.SetupSettings.size(), 1u);
   EXPECT_EQ(state.FirstProduct, 0);
@@ -140,7 +140,7 @@ TEST(LoadSettings, ASetReadsOneFilePerProduct) {
                 "[Product2]\r\nSetupFile=two.ini\r\n");
   files.addFile("C:\\Setup\\one.ini", "[Main]\r\nProductName=One\r\nSharedPack=one.eid\r\n");
   files.addFile("C:\\Setup\\two.ini", "[Main]\r\nProductName=Two\r\n");
-  SetupState state;
+  SetupFiles state;
   LoadSettings(files, kFolder, state);
   EXPECT_EQ(state.FirstProduct, 1);
   ASSERT_EQ(state.SetupSettings.size(), 4u);
@@ -161,7 +161,7 @@ TEST(LoadSettings, ACountNoSetCanHoldReadsNoProducts) {
     fakes::FakeFileSystem files;
     files.addFile("C:\\Setup\\setup.ini",
                   std::string("[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=") + count + "\r\n");
-    SetupState state;
+    SetupFiles state;
     LoadSettings(files, kFolder, state);
     EXPECT_EQ(state.FirstProduct, 1) << count;
     EXPECT_EQ(state.SetupSettings.size(), 1u) << count;

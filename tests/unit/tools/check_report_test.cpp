@@ -132,7 +132,7 @@ TEST(CheckSetupFolder, GivesTheFirstMessageSetupWouldStopWith) {
                           "[D7]\r\nComLibPack=D7.eid\r\n",
        with({"D7.eid"}), "Invalid file setup.ini\n"},
       {"no logo", "[Main]\r\nProductName=X\r\nSharedPack=Shared.eid\r\nNoLibFiles=1\r\nSourcePack=Source.eid\r\n",
-       base, "The logo picture C:\\Setup\\ cannot be loaded. Setup aborted.\n"},
+       base, "Cannot open file \"C:\\Setup\\\". The system cannot find the file specified.\n"},
       {"count without a set", std::string(kIni) + "[ComprisedProduct]\r\nProductCount=3\r\n", with({"D7.eid"}),
        "Invalid file setup.ini: ProductCount is 3 but MultipleProducts is not set. Setup aborted.\n"},
   };

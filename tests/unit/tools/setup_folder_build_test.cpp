@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Build& b) {
                      b.fake.files.writeAll("C:\\Product\\setup.ini", ini("LogoFile=Halvex.bmp", "LogoFile=Logo.bmp"));
                    },
-                   "The logo picture C:\\Product\\Logo.bmp cannot be loaded. Setup aborted."},
+                   "Cannot open file \"C:\\Product\\Logo.bmp\". The system cannot find the file specified."},
         FaultyTree{"AgreementWithoutLicense",
                    [](Build& b) {
                      b.fake.files.deleteFile("C:\\Product\\packs\\Shared.eid\\License.txt");

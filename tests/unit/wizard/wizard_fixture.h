@@ -154,7 +154,7 @@ class WizardFixture {
   bool create() { return wizard.FormCreate(); }
 
   fakes::FakePlatform fake;
-  setup::SetupState state;
+  run::RunState state;
   install::InstallContext context{fake.platform, state, {}, kFolder, {}, {}};
   NullProgressView progressView;
   install::TFormProgress progress{context, progressView};

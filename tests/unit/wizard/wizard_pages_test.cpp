@@ -1,7 +1,9 @@
-// The wizard's page table and the texts that follow from the settings.
+// The wizard's page table and its labels' placeholders.
 #include "wizard/wizard_pages.h"
 
 #include <gtest/gtest.h>
+
+#include "util/text.h"
 
 namespace hx::wizard {
 namespace {
@@ -39,25 +41,7 @@ TEST(InitPages, TheTableWithTheHiddenPagesTakenFromElementZero) {
   EXPECT_TRUE(InitPages(set)[pgEnviroments].Shown);
 }
 
-TEST(SetupTitleSuffix, NamesTheEnvironmentsOfTheList) {
-  struct Case {
-    std::vector<std::string> items;
-    const char* suffix;
-  };
-  const Case cases[] = {
-      {{"Delphi 7"}, " for Delphi 7"},
-      {{"C++ Builder 6"}, " for C++ Builder 6"},
-      {{"Delphi 7", "C++ Builder 6"}, " for Delphi and C++ Builder"},
-      {{"Delphi 5", "Delphi 7"}, " for Delphi"},
-      {{"C++ Builder 5", "C++ Builder 6"}, " for C++ Builder"},
-      {{"RAD Studio 10 Seattle for Win32 and Win64", "RAD Studio 11 Alexandria for Win32 and Win64"},
-       " for Delphi and C++ Builder"},
-      {{}, " for Delphi and C++ Builder"},
-      {{"delphi 5", "delphi 7"}, " for Delphi and C++ Builder"},  // the tests keep letter case
-  };
-  for (const auto& c : cases) EXPECT_EQ(SetupTitleSuffix(c.items), c.suffix) << c.suffix;
-}
-
+// The labels' placeholders are replaced by the text helper.
 TEST(ReplacePlaceholder, EveryOccurrenceInAnyLetterCase) {
   struct Case {
     const char *text, *placeholder, *value, *result;
@@ -71,24 +55,7 @@ TEST(ReplacePlaceholder, EveryOccurrenceInAnyLetterCase) {
       {"<#ProductName>", "<#ProductName>", "<#ProductName>", "<#ProductName>"},  // not replaced again
       {"<#ProductName", "<#ProductName>", "X", "<#ProductName"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReplacePlaceholder(c.text, c.placeholder, c.value), c.result) << c.text;
-}
-
-TEST(HelpCheckBoxFor, PromptOrASetShowsItElseItIsHiddenAndYesChecksIt) {
-  struct Case {
-    const char* setting;
-    bool multiple, visible, checked;
-  };
-  const Case cases[] = {
-      {"prompt", false, true, true}, {"Prompt", false, true, true}, {"YES", false, false, true},
-      {"yes", false, false, true},   {"no", false, false, false},   {"", false, false, false},
-      {"no", true, true, true},      {"", true, true, true},
-  };
-  for (const auto& c : cases) {
-    const auto box = HelpCheckBoxFor(c.setting, c.multiple);
-    EXPECT_EQ(box.visible, c.visible) << c.setting << " " << c.multiple;
-    EXPECT_EQ(box.checked, c.checked) << c.setting << " " << c.multiple;
-  }
+  for (const auto& c : cases) EXPECT_EQ(text::replaceAllNoCase(c.text, c.placeholder, c.value), c.result) << c.text;
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 
-namespace hx::wizard {
+namespace hx::run {
 
 inline constexpr const char* kAgreementPack = "Shared.eid";
 inline constexpr const char* kAgreementEntry = "License.txt";
@@ -16,7 +15,4 @@ inline constexpr const char* kAgreementEntry = "License.txt";
 // pack or the entry cannot be read.
 std::string ReadAgreementText(platform::FileSystem& files, const std::string& setupFolder);
 
-// The text split into lines at CR LF, CR or LF, as the memo holds them.
-std::vector<std::string> AgreementLines(const std::string& text);
-
-}  // namespace hx::wizard
+}  // namespace hx::run

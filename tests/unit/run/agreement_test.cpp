@@ -1,13 +1,14 @@
 // The licence agreement comes from the shared pack's root entry, in memory.
-#include "wizard/agreement.h"
+#include "run/agreement.h"
 
 #include <gtest/gtest.h>
 
 #include "fakes.h"
 #include "pack/pack_writer.h"
 #include "platform/error.h"
+#include "util/text.h"
 
-namespace hx::wizard {
+namespace hx::run {
 namespace {
 
 pack::PackItem file(std::string name, std::string path, std::string contents) {
@@ -62,11 +63,12 @@ TEST(ReadAgreementText, AnUnreadableAgreementEndsSetupWithItsReason) {
   EXPECT_EQ(text.substr(text.size() - 16), ". Setup aborted.") << text;
 }
 
+// The memo's lines: the agreement is split as every other text.
 TEST(AgreementLines, SplitsAtEveryKindOfLineBreak) {
-  EXPECT_EQ(AgreementLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(AgreementLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
-  EXPECT_TRUE(AgreementLines("").empty());
+  EXPECT_EQ(text::splitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(text::splitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_TRUE(text::splitLines("").empty());
 }
 
 }  // namespace
-}  // namespace hx::wizard
+}  // namespace hx::run

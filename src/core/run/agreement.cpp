@@ -1,4 +1,4 @@
-#include "wizard/agreement.h"
+#include "run/agreement.h"
 
 #include "build_settings.h"
 #include "pack/pack_reader.h"
@@ -6,7 +6,7 @@
 #include "util/fatal_error.h"
 #include "util/text.h"
 
-namespace hx::wizard {
+namespace hx::run {
 namespace {
 
 std::string abortText(const std::string& pack, const std::string& reason) {
@@ -42,21 +42,4 @@ std::string ReadAgreementText(platform::FileSystem& files, const std::string& se
   }
 }
 
-std::vector<std::string> AgreementLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back(std::move(line));
-    line.clear();
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-}  // namespace hx::wizard
+}  // namespace hx::run

@@ -1,0 +1,30 @@
+// The state one run of setup shares between its parts: the settings as read
+// and what the run decides on top of them. The program holds exactly one;
+// tests and setupkit make their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "setup/environment_list.h"
+#include "setup/setup_settings.h"
+#include "uninstlog/uMakeUninstallLog.h"
+
+namespace hx::run {
+
+struct RunState : setup::SetupFiles {
+  // Per catalogue row: RootDir read before the first page, Selected on the
+  // environments page.
+  setup::IDEChoices IDEs{};
+  bool WarnNoIDEFound = false;  // until the wizard first appears
+  // The previous installation's folder, or else Program Files with a
+  // trailing backslash: where Browse opens.
+  std::string PreviousInstallDir;
+  // The chosen folder; while a product of a set is installed, its own folder.
+  std::string DestDir;
+  std::int32_t ProductsToInstall = 0;
+  std::unique_ptr<uninstlog::THXMakeUninstallLog> UninstallLog;
+};
+
+}  // namespace hx::run
