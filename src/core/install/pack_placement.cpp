@@ -28,11 +28,6 @@ std::string under(const std::string& folder, const std::string& name) {
   return text::withoutTrailingBackslash(folder) + "\\" + name;
 }
 
-uninstlog::THXMakeUninstallLog& logOf(InstallContext& context) {
-  if (!context.state.UninstallLog) throw Error("Log file does not exist");
-  return *context.state.UninstallLog;
-}
-
 // What the unpacker and the streams create is the run's: recorded in its log.
 class RunRecorder : public pack::ChangeRecorder {
  public:
@@ -52,7 +47,8 @@ std::optional<RunRecorder> runRecorder(InstallContext& context) {
 }
 
 void createOrAbort(InstallContext& context, const std::string& folder) {
-  logOf(context);
+  // Without a log nothing may be made that the uninstaller could not find.
+  if (!context.state.UninstallLog) throw Error("Log file does not exist");
   if (!RecordedFiles(context).CreateFolder(folder))
     throw FatalError("Unable to create " + folder + " folder. Setup aborted.");
 }
