@@ -6,6 +6,9 @@
 #include <iostream>
 
 #include "fakes.h"
+#include "uninstlog/recording_file_system.h"
+#include "uninstlog/recording_registry.h"
+#include "uninstlog/recording_shell.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace {
@@ -23,28 +26,31 @@ std::string writtenLog(int steps, bool logDestination) {
   fake.files.addFolder("C:\\Dest");
   {
     hx::uninstlog::THXMakeUninstallLog log(fake.platform, "C:\\Dest", "MyLib", "2.0", logDestination);
+    hx::uninstlog::RecordingFileSystem recordedFiles(fake.files, &log);
+    hx::uninstlog::RecordingRegistry recorded(log);
+    hx::uninstlog::RecordingShell shell(fake.platform, log);
     if (steps > 0) {
-      log.CreateFolder("C:\\Dest\\Lib\\D7");
+      recordedFiles.CreateFolder("C:\\Dest\\Lib\\D7");
       log.AddFile("C:\\Dest\\Lib\\D7\\a.dcu");
       log.AddFile("C:\\Dest\\readme.txt");
     }
     if (steps > 1) {
       RegistryAccess key(fake.registry, RootKey::CurrentUser);
-      log.OpenKey(&key, "\\Software\\Halvex\\MyLib", true);
-      log.WriteStringValue(&key, true, "Path", "C:\\Dest", "");
+      recorded.OpenKey(&key, "\\Software\\Halvex\\MyLib", true);
+      recorded.WriteStringValue(&key, true, "Path", "C:\\Dest", "");
       RegistryAccess library(fake.registry, RootKey::CurrentUser);
       library.openKey("\\Software\\Borland\\Delphi\\7.0\\Library", true);
       library.writeString("Search Path", "$(DELPHI)\\Lib");
-      log.OpenKey(&library, "\\Software\\Borland\\Delphi\\7.0\\Library", false);
-      log.WriteStringValue(&library, false, "Search Path", "$(DELPHI)\\Lib;C:\\Dest\\Lib\\D7", ";C:\\Dest\\Lib\\D7");
+      recorded.OpenKey(&library, "\\Software\\Borland\\Delphi\\7.0\\Library", false);
+      recorded.WriteStringValue(&library, false, "Search Path", "$(DELPHI)\\Lib;C:\\Dest\\Lib\\D7", ";C:\\Dest\\Lib\\D7");
       RegistryAccess classes(fake.registry, RootKey::ClassesRoot);
-      log.OpenKey(&classes, "\\.mlb", true);
+      recorded.OpenKey(&classes, "\\.mlb", true);
       RegistryAccess machine(fake.registry, RootKey::LocalMachine);
-      log.OpenKey(&machine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", true);
+      recorded.OpenKey(&machine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", true);
     }
     if (steps > 2) {
       fake.files.addFile("C:\\Help\\H2Reg.exe", "MZ");
-      log.RegisterHelpFiles("C:\\Help\\H2Reg.exe", "C:\\Dest\\Help\\h2reg_cmd.ini");
+      shell.RegisterHelpFiles("C:\\Help\\H2Reg.exe", "C:\\Dest\\Help\\h2reg_cmd.ini");
       log.WriteEntry('F', "C:\\Dest\\with;semicolon.txt");
     }
   }

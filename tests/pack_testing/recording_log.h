@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "uninstlog/change_recorder.h"
+#include "pack/change_recorder.h"
 #include "util/text.h"
 
 namespace hx::pack::testing {
 
-class RecordingLog : public uninstlog::ChangeRecorder {
+class RecordingLog : public pack::ChangeRecorder {
  public:
   explicit RecordingLog(platform::FileSystem& files) : files_(files) {}
 

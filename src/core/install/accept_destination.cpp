@@ -3,9 +3,11 @@
 #include <cctype>
 
 #include "build_settings.h"
-#include "install/install_driver.h"
+#include "install/product_folder.h"
+#include "install/recorded_changes.h"
 #include "platform/error.h"
 #include "uninstlog/uMakeUninstallLog.h"
+#include "util/best_effort.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -22,48 +24,30 @@ bool sameFolder(const std::string& a, const std::string& b) {
   return text::equalsNoCase(text::withTrailingBackslash(a), text::withTrailingBackslash(b));
 }
 
-// Registry writes of one confirmation, remembered so that it can be taken back.
-class RecordingRegistry {
+// Registry writes of one confirmation, recorded in the log and in the
+// confirmation's journal so that it can be taken back.
+class ConfirmationRegistry {
  public:
-  RecordingRegistry(InstallContext& context, ConfirmedDestination& journal, RootKey root)
-      : context_(context), journal_(journal), registry_(context.platform.registry, root) {}
+  ConfirmationRegistry(InstallContext& context, ConfirmedDestination& confirmation, RootKey root)
+      : recorded_(*context.state.UninstallLog, &confirmation.changes), registry_(context.platform.registry, root) {}
 
-  bool openKey(const std::string& key) {
-    const bool existed = registry_.keyExists(key);
-    const std::string absolute = registry_.resolve(key);
-    if (!context_.state.UninstallLog->OpenKey(&registry_, key, true)) return false;
-    if (!existed) journal_.keys.push_back({registry_.rootKey(), absolute});
-    return true;
-  }
+  bool openKey(const std::string& key) { return recorded_.OpenKey(&registry_, key, true); }
   void write(const std::string& name, const std::string& value) {
-    ConfirmedDestination::Value before{registry_.rootKey(), registry_.currentPath(), name,
-                                       registry_.valueExists(name), registry_.readString(name)};
-    context_.state.UninstallLog->WriteStringValue(&registry_, true, name, value, "");
-    journal_.values.push_back(std::move(before));
+    recorded_.WriteStringValue(&registry_, true, name, value, "");
   }
   void closeKey() { registry_.closeKey(); }
 
  private:
-  InstallContext& context_;
-  ConfirmedDestination& journal_;
+  uninstlog::RecordingRegistry recorded_;
   platform::RegistryAccess registry_;
 };
 
-// Best effort: a piece that cannot be taken back must not keep the user on
-// the page; what stays is then at worst what a single confirmation leaves.
-template <class F>
-void quietly(F&& action) {
-  try {
-    action();
-  } catch (const std::exception&) {
-  }
-}
-
 // Takes back the registration, the copied files and the log of the last
 // confirmation: a log that was there before it is cut back to its length.
+// A piece that cannot be taken back must not keep the user on the page;
+// what stays is then at worst what a single confirmation leaves.
 void TakeBackConfirmation(InstallContext& context) {
   auto& files = context.platform.files;
-  auto& registry = context.platform.registry;
   if (!context.confirmed) {
     if (context.state.UninstallLog) {
       context.state.UninstallLog->DeleteOnDestroy = true;
@@ -71,39 +55,28 @@ void TakeBackConfirmation(InstallContext& context) {
     }
     return;
   }
-  const ConfirmedDestination previous = std::move(*context.confirmed);
+  ConfirmedDestination previous = std::move(*context.confirmed);
   context.confirmed.reset();
-  for (auto it = previous.values.rbegin(); it != previous.values.rend(); ++it) {
-    quietly([&] {
-      if (it->existed)
-        registry.writeString(it->root, it->key, it->name, it->oldText);
-      else
-        registry.deleteValue(it->root, it->key, it->name);
-    });
-  }
-  for (auto it = previous.keys.rbegin(); it != previous.keys.rend(); ++it)
-    quietly([&] { registry.deleteKeyTree(it->root, it->path); });
+  previous.changes.TakeBack();
 
   if (context.state.UninstallLog) {
     context.state.UninstallLog->DeleteOnDestroy = previous.earlierLogLength < 0;
     context.state.UninstallLog.reset();
   }
   if (previous.earlierLogLength >= 0) {
-    quietly([&] {
+    BestEffort([&] {
       const std::string bytes = files.readAll(previous.logFile);
       if (static_cast<std::int64_t>(bytes.size()) > previous.earlierLogLength)
         files.writeAll(previous.logFile, bytes.substr(0, static_cast<std::size_t>(previous.earlierLogLength)));
     });
   }
-  for (auto it = previous.files.rbegin(); it != previous.files.rend(); ++it)
-    quietly([&] { files.deleteFile(*it); });
 }
 
 // A creation that failed half-way leaves nothing behind: the user stays on
 // the page and setup has recorded nothing yet.
 void removeFolders(platform::FileSystem& files, const std::vector<std::string>& folders) {
   for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-    quietly([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
+    BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
 }
 
 std::int64_t existingLength(platform::FileSystem& files, const std::string& path) {
@@ -112,8 +85,6 @@ std::int64_t existingLength(platform::FileSystem& files, const std::string& path
 }
 
 }  // namespace
-
-std::string CannotCreateDirectory(const std::string& path) { return "Cannot create directory \"" + path + "\""; }
 
 bool IsFullPath(const std::string& path) {
   if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\')
@@ -167,7 +138,7 @@ void RegisterProduct(InstallContext& context, bool created) {
       abandoned = context.confirmed->folder;
   }
   TakeBackConfirmation(context);
-  if (!abandoned.empty()) quietly([&] { files.removeFolder(abandoned); });
+  if (!abandoned.empty()) BestEffort([&] { files.removeFolder(abandoned); });
 
   const auto& run = context.runSettings();
   ConfirmedDestination journal;
@@ -177,23 +148,23 @@ void RegisterProduct(InstallContext& context, bool created) {
   journal.earlierLogLength = existingLength(files, journal.logFile);
   try {
     context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
-        context.platform, dest, run.ProductName, run.ProductVersion, created, context.writeTrace);
+        context.platform, dest, run.ProductName, run.ProductVersion, created);
   } catch (...) {
     // A log without its header would be refused by the uninstaller: leave
     // none (or the earlier one as it was), and no folder made for it.
-    quietly([&] {
+    BestEffort([&] {
       if (journal.earlierLogLength < 0)
         files.deleteFile(journal.logFile);
       else
         files.writeAll(journal.logFile,
                        files.readAll(journal.logFile).substr(0, static_cast<std::size_t>(journal.earlierLogLength)));
     });
-    if (created) quietly([&] { files.removeFolder(dest); });
+    if (created) BestEffort([&] { files.removeFolder(dest); });
     throw;
   }
   context.confirmed = journal;
   ConfirmedDestination& record = *context.confirmed;
-  auto* log = context.state.UninstallLog.get();
+  uninstlog::RecordingFileSystem recordedFiles(files, context.state.UninstallLog.get(), &record.changes);
 
   // The Add/Remove Programs entry must never name an uninstaller that is not
   // there, whatever stops setup later.
@@ -202,19 +173,18 @@ void RegisterProduct(InstallContext& context, bool created) {
   for (const char* name : {"uninstall.exe", "uninstall.ico"}) {
     const std::string source = context.setupFolder + name;
     if (!files.fileExists(source)) continue;
-    if (!uninstlog::HXCopyFile(files, log, source, folder + name, false)) continue;
-    record.files.push_back(folder + name);
+    if (!recordedFiles.HXCopyFile(source, folder + name, false)) continue;
     if (std::string(name) == "uninstall.ico") iconCopied = true;
   }
 
-  RecordingRegistry user(context, record, RootKey::CurrentUser);
+  ConfirmationRegistry user(context, record, RootKey::CurrentUser);
   if (user.openKey("SOFTWARE\\" + run.CompanyName + "\\" + run.ProductName)) {
     user.write("InstallDir", dest);
     user.write("Version", run.ProductVersion);
     user.write("InstallationDate", context.platform.system.localDateTimeText());
     user.closeKey();
   }
-  RecordingRegistry machine(context, record, RootKey::LocalMachine);
+  ConfirmationRegistry machine(context, record, RootKey::LocalMachine);
   if (machine.openKey(kUninstallKeyPrefix + run.ProductName)) {
     machine.write("DisplayIcon", folder + (iconCopied ? "uninstall.ico" : "uninstall.exe"));
     machine.write("DisplayName", run.ProductName);
@@ -231,8 +201,8 @@ void RegisterProduct(InstallContext& context, bool created) {
 void RegisterFileAssociation(InstallContext& context, const setup::TSetupSettings& product) {
   // Either empty would write the default value of HKEY_CLASSES_ROOT itself.
   if (product.FileExt.empty() || product.FileTypeRegStr.empty()) return;
-  auto* log = context.state.UninstallLog.get();
-  if (!log) throw Error("Log file does not exist - RegisterFileAssociation");
+  if (!context.state.UninstallLog) throw Error("Log file does not exist - RegisterFileAssociation");
+  uninstlog::RecordingRegistry recorded(*context.state.UninstallLog);
   // The icon and the program lie where the product's shared pack was
   // unpacked: its own folder. In a set DestDir at Finish is the chosen top
   // folder, or whichever product's folder help registration left in it, so
@@ -240,14 +210,14 @@ void RegisterFileAssociation(InstallContext& context, const setup::TSetupSetting
   const std::string folder = ProductFolder(context, product);
   platform::RegistryAccess registry(context.platform.registry, RootKey::ClassesRoot);
   const std::string type = "\\" + product.FileTypeRegStr;
-  if (!log->OpenKey(&registry, "\\" + product.FileExt, true)) return;
-  log->WriteStringValue(&registry, true, "", product.FileTypeRegStr, "");
-  if (!log->OpenKey(&registry, type, true)) return;
-  log->WriteStringValue(&registry, true, "", product.FileTypeTitle, "");
-  if (log->OpenKey(&registry, type + "\\DefaultIcon", true))
-    log->WriteStringValue(&registry, true, "", folder + "\\" + product.DefaultIcon, "");
-  if (log->OpenKey(&registry, type + "\\Shell\\Open\\Command", true))
-    log->WriteStringValue(&registry, true, "", "\"" + folder + "\\" + product.OpenCommand, "");
+  if (!recorded.OpenKey(&registry, "\\" + product.FileExt, true)) return;
+  recorded.WriteStringValue(&registry, true, "", product.FileTypeRegStr, "");
+  if (!recorded.OpenKey(&registry, type, true)) return;
+  recorded.WriteStringValue(&registry, true, "", product.FileTypeTitle, "");
+  if (recorded.OpenKey(&registry, type + "\\DefaultIcon", true))
+    recorded.WriteStringValue(&registry, true, "", folder + "\\" + product.DefaultIcon, "");
+  if (recorded.OpenKey(&registry, type + "\\Shell\\Open\\Command", true))
+    recorded.WriteStringValue(&registry, true, "", "\"" + folder + "\\" + product.OpenCommand, "");
 }
 
 }  // namespace hx::install

@@ -6,20 +6,12 @@
 #include <string>
 
 #include "install/install_context.h"
+#include "install/messages.h"
 #include "setup/setup_settings.h"
 
 namespace hx::install {
 
 inline constexpr const char* kPublisher = "Halvex Software";
-inline constexpr const char* kCreateFolderQuestion =
-    "The directory does not exists. Do you want Setup to create it for you?";
-inline constexpr const char* kCreateFolderRaised = "Error while creating directory.";
-inline constexpr const char* kNotFullPath =
-    "Please enter the full path of the destination folder, beginning with a drive letter and a backslash "
-    "(for example C:\\Components) or with a network share (\\\\server\\share).";
-
-// "Cannot create directory \"<path>\"".
-std::string CannotCreateDirectory(const std::string& path);
 
 // A drive letter and backslash, or \\server\share: a path that means the
 // same folder to setup and to the uninstaller in another folder.

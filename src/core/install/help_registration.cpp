@@ -1,9 +1,10 @@
 #include "install/help_registration.h"
 
-#include "install/project_files.h"
+#include "install/product_folder.h"
+#include "install/recorded_changes.h"
 #include "platform/error.h"
 #include "util/fatal_error.h"
-#include "uninstlog/uMakeUninstallLog.h"
+#include "util/file_contains_text.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -14,13 +15,6 @@ constexpr int kLastWinHelpRow = 6;  // Delphi 7; Delphi 2005 and later use Help 
 std::string withExtension(const std::string& name, const std::string& extension) {
   const auto dot = name.find_last_of('.');
   return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
-}
-
-// The product's folder: in a set, its own folder below the chosen destination.
-std::string productFolder(InstallContext& context, const setup::TSetupSettings& product) {
-  if (!context.runSettings().MultipleProducts) return context.state.DestDir;
-  return text::withTrailingBackslash(context.choices.destination) +
-         text::namePart(text::withoutTrailingBackslash(product.DefaultDir));
 }
 
 void installWinHelp(InstallContext& context, const setup::TSetupSettings& product, int row) {
@@ -34,8 +28,7 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
     const std::string source = destDir + "\\" + product.HelpFolder + "\\" + name;
     if (!files.fileExists(source)) continue;
     try {
-      uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source,
-                            rootDir + "\\" + product.HelpFolder + "\\" + name, false);
+      RecordedFiles(context).HXCopyFile(source, rootDir + "\\" + product.HelpFolder + "\\" + name, false);
     } catch (const uninstlog::ELogWriteError&) {
       throw;
     } catch (const std::exception&) {
@@ -64,10 +57,12 @@ void installHelp2(InstallContext& context, const setup::TSetupSettings& product,
   auto* log = context.state.UninstallLog.get();
   if (rootDir.empty() || !log) return;
   auto& files = context.platform.files;
+  auto recorded = RecordedFiles(context);
+  uninstlog::RecordingShell shell(context.platform, *log, context.writeTrace);
   const std::string helpFolder = rootDir + (row <= 8 ? "\\Help\\Thirdparty\\" : "\\Help\\Doc\\");
   const std::string tool = helpFolder + "H2Reg.exe";
   try {
-    log->CreateFolder(text::withoutTrailingBackslash(helpFolder));
+    recorded.CreateFolder(text::withoutTrailingBackslash(helpFolder));
   } catch (const std::exception&) {
     // The copies below then fail too, which is silent as well.
   }
@@ -76,16 +71,16 @@ void installHelp2(InstallContext& context, const setup::TSetupSettings& product,
     for (const char* extension : {".hxs", ".hxc", ".hxt", ".ini"}) {
       // The title keeps its name as listed; its companions share its base name.
       const std::string file = extension == std::string(".hxs") ? name : withExtension(name, extension);
-      if (files.fileExists(source + file)) uninstlog::HXCopyFile(files, log, source + file, helpFolder + file, false);
+      if (files.fileExists(source + file)) recorded.HXCopyFile(source + file, helpFolder + file, false);
     }
-    log->RegisterHelpFiles(tool, helpFolder + withExtension(name, ".ini"));
+    shell.RegisterHelpFiles(tool, helpFolder + withExtension(name, ".ini"));
   }
 }
 
 }  // namespace
 
 void InstallIDEHelp(InstallContext& context, const setup::TSetupSettings& product, int row) {
-  context.state.DestDir = productFolder(context, product);
+  context.state.DestDir = ProductFolder(context, product);
   if (row <= kLastWinHelpRow)
     installWinHelp(context, product, row);
   else

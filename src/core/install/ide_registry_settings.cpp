@@ -28,17 +28,17 @@ struct PackageLists {
 // Registers the package under its full path unless the IDE has an entry for
 // it already, and takes it off the disabled list. Without a file name the
 // value name would be the library folder itself.
-void registerPackage(InstallContext& context, platform::RegistryAccess& registry, const std::string& envKey,
-                     const PackageLists& lists, const std::string& folder, const std::string& fileName) {
+void registerPackage(InstallContext& context, uninstlog::RecordingRegistry& recorded,
+                     platform::RegistryAccess& registry, const std::string& envKey, const PackageLists& lists,
+                     const std::string& folder, const std::string& fileName) {
   if (fileName.empty()) return;
   const std::string packageValue = folder + "\\" + fileName;
-  auto& log = logWriter(context);
-  if (log.OpenKey(&registry, envKey + lists.known, false)) {
+  if (recorded.OpenKey(&registry, envKey + lists.known, false)) {
     const std::string entry = registry.readString(packageValue);
     context.trace(std::to_string(lists.traceNumber) + ".IDERegistrySettings, s = " + packageValue + kCRLF +
                   "s1 = " + entry);
     if (entry.empty())
-      log.WriteStringValue(&registry, true, packageValue, context.Settings.ProductName + " Package", "");
+      recorded.WriteStringValue(&registry, true, packageValue, context.Settings.ProductName + " Package", "");
   }
   platform::RegistryAccess disabled(context.platform.registry, platform::RootKey::CurrentUser);
   if (disabled.openKey(envKey + lists.disabled, false) && !disabled.readString(packageValue).empty())
@@ -65,8 +65,9 @@ std::string WithoutPaletteEntry(std::string_view value, std::string_view compone
   return out;
 }
 
-PathListStep AddToPathList(InstallContext& context, platform::RegistryAccess& registry, const std::string& name,
-                           const std::string& item, int traceNumber) {
+PathListStep AddToPathList(InstallContext& context, uninstlog::RecordingRegistry& recorded,
+                           platform::RegistryAccess& registry, const std::string& name, const std::string& item,
+                           int traceNumber) {
   auto trace = [&](int n, const std::string& s, const std::string& s1) {
     context.trace(std::to_string(n) + ".IDERegistrySettings, s = " + s + kCRLF + "s1 = " + s1);
   };
@@ -77,7 +78,7 @@ PathListStep AddToPathList(InstallContext& context, platform::RegistryAccess& re
   if (PathListHas(step.s, item)) return step;
   step.s = item + ";" + step.s;
   step.s1 = item + ";";
-  logWriter(context).WriteStringValue(&registry, false, name, step.s, step.s1);
+  recorded.WriteStringValue(&registry, false, name, step.s, step.s1);
   step.written = true;
   trace(traceNumber + 1, step.s, step.s1);
   return step;
@@ -96,20 +97,21 @@ void IDERegistrySettings(InstallContext& context, int row) {
                                " TargetIDENo = " + rowText + kCRLF + ide.RegistryKey + kCRLF + libSub;
   context.trace("1" + keyTrace);
 
-  auto& log = logWriter(context);
+  uninstlog::RecordingRegistry recorded(logWriter(context));
   platform::RegistryAccess registry(context.platform.registry, platform::RootKey::CurrentUser);
-  auto open = [&](const std::string& subKey) { return log.OpenKey(&registry, envKey + subKey, false); };
+  auto open = [&](const std::string& subKey) { return recorded.OpenKey(&registry, envKey + subKey, false); };
   if (!open("")) return;
   context.trace("2" + keyTrace);
 
   PathListStep last;
-  if (open("Library")) last = AddToPathList(context, registry, "Search Path", libPath, 3);
-  if (open("Library\\Win32")) last = AddToPathList(context, registry, "Search Path", libPath, 5);
-  if (ide.Win64 && open("Library\\Win64")) last = AddToPathList(context, registry, "Search Path", libPath64, 7);
+  if (open("Library")) last = AddToPathList(context, recorded, registry, "Search Path", libPath, 3);
+  if (open("Library\\Win32")) last = AddToPathList(context, recorded, registry, "Search Path", libPath, 5);
+  if (ide.Win64 && open("Library\\Win64"))
+    last = AddToPathList(context, recorded, registry, "Search Path", libPath64, 7);
 
   if (ide.BorlandProductStr.find("2007") != std::string::npos && open("Globals")) {
     context.trace("9.IDERegistrySettings, s = " + last.s + kCRLF + "s1 = " + last.s1);
-    log.WriteStringValue(&registry, true, "ForceEnvOptionsUpdate", "1", "");
+    recorded.WriteStringValue(&registry, true, "ForceEnvOptionsUpdate", "1", "");
   }
 
   const bool cppPaths = open("C++\\Paths") || open("CppPaths");
@@ -117,7 +119,7 @@ void IDERegistrySettings(InstallContext& context, int row) {
   if (cppPaths) {
     int n = 11;
     for (const char* value : kCppPathValues) {
-      AddToPathList(context, registry, value, libPath, n);
+      AddToPathList(context, recorded, registry, value, libPath, n);
       n += 2;
     }
   }
@@ -126,13 +128,14 @@ void IDERegistrySettings(InstallContext& context, int row) {
   context.trace(std::string("21.IDERegistrySettings, b = ") + (win64Paths ? "True" : "False"));
   const bool cpp64 = win64Paths && ide.Win64;
   if (cpp64) {
-    for (int i = 0; i < 4; ++i) AddToPathList(context, registry, kCppPathValues[i], libPath64, 22 + 2 * i);
-    registerPackage(context, registry, envKey, {"Known Packages", "Disabled Packages", 30},
+    for (int i = 0; i < 4; ++i)
+      AddToPathList(context, recorded, registry, kCppPathValues[i], libPath64, 22 + 2 * i);
+    registerPackage(context, recorded, registry, envKey, {"Known Packages", "Disabled Packages", 30},
                     libPath, ide.DesignTimePackageFileName);
   }
   // The 64-bit IDE keeps a list of its own, whether or not C++ is installed.
   if (ide.Win64)
-    registerPackage(context, registry, envKey, {"Known Packages x64", "Disabled Packages x64", 31}, libPath64,
+    registerPackage(context, recorded, registry, envKey, {"Known Packages x64", "Disabled Packages x64", 31}, libPath64,
                     ide.DesignTimePackageFileName64);
   if (!cpp64) return;
 

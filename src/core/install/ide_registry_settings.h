@@ -7,6 +7,7 @@
 
 #include "install/install_context.h"
 #include "platform/registry.h"
+#include "uninstlog/recording_registry.h"
 
 namespace hx::install {
 
@@ -14,15 +15,16 @@ namespace hx::install {
 void IDERegistrySettings(InstallContext& context, int row);
 
 // Puts `item` in front of the ";"-separated list `name` in the key last opened
-// through the log writer, unless it is already one of the list's entries, and
+// through `recorded`, unless it is already one of the list's entries, and
 // records the added text. Trace lines `traceNumber` (before the test) and
 // `traceNumber` + 1 (after a write).
 struct PathListStep {
   std::string s, s1;  // the values of the step's last trace line
   bool written = false;
 };
-PathListStep AddToPathList(InstallContext& context, platform::RegistryAccess& registry, const std::string& name,
-                           const std::string& item, int traceNumber);
+PathListStep AddToPathList(InstallContext& context, uninstlog::RecordingRegistry& recorded,
+                           platform::RegistryAccess& registry, const std::string& name, const std::string& item,
+                           int traceNumber);
 
 // Whether `item` equals one whole entry of the ";"-separated `list` (letter
 // case counts).

@@ -1,10 +1,10 @@
 #include "install/install_driver.h"
 
-#include "install/accept_destination.h"
 #include "install/help_registration.h"
 #include "install/ide_registry_settings.h"
 #include "install/pack_placement.h"
 #include "install/project_files.h"
+#include "install/recorded_changes.h"
 #include "util/cancelled.h"
 #include "util/fatal_error.h"
 #include "util/text.h"
@@ -19,12 +19,6 @@ bool productChecked(const InstallContext& context, int element) {
 }
 
 }  // namespace
-
-std::string ProductFolder(const InstallContext& context, const setup::TSetupSettings& product) {
-  if (!context.state.SetupSettings.at(0).MultipleProducts) return context.state.DestDir;
-  return text::withTrailingBackslash(context.choices.destination) +
-         text::namePart(text::withoutTrailingBackslash(product.DefaultDir));
-}
 
 TFormProgress::TFormProgress(InstallContext& context, ProgressView& view) : context_(context), view_(view) {}
 
@@ -70,7 +64,7 @@ void TFormProgress::RunInstallation() {
 void TFormProgress::InstallProduct(int ordinal) {
   auto& dest = context_.state.DestDir;
   if (!context_.state.UninstallLog) throw Error("Log file does not exist");
-  if (!context_.state.UninstallLog->CreateFolder(dest)) throw FatalError(CannotCreateDirectory(dest));
+  if (!RecordedFiles(context_).CreateFolder(dest)) throw FatalError(CannotCreateDirectory(dest));
   StopIfCancelled();
 
   UnpackHooks hooks;

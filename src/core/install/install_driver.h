@@ -7,6 +7,8 @@
 #include <string>
 
 #include "install/install_context.h"
+#include "install/messages.h"
+#include "install/product_folder.h"
 #include "setup/setup_settings.h"
 
 namespace hx::install {
@@ -64,16 +66,5 @@ class TFormProgress {
   bool endRequested_ = false;
   bool cancelRequested_ = false;
 };
-
-// The text of the confirmation that Cancel asks (the wizard's too).
-inline constexpr const char* kExitSetupQuestion =
-    "Setup is not complete. If you quit now, the program will not be installed.\r"
-    "You may run the Setup program again next time to complete the installation.\r"
-    "Exit Setup?";
-inline constexpr const char* kPossiblyCorrupted = ". Possibly data file is missed or corrupted.";
-
-// The folder a product of the run is installed into: in a set, a subfolder of
-// the chosen folder named after the last part of its DefaultDir.
-std::string ProductFolder(const InstallContext& context, const setup::TSetupSettings& product);
 
 }  // namespace hx::install

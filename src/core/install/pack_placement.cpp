@@ -4,9 +4,10 @@
 #include <functional>
 #include <optional>
 
+#include "install/recorded_changes.h"
+#include "pack/change_recorder.h"
 #include "pack/inst_file_stream.h"
 #include "pack/unpack_archive.h"
-#include "uninstlog/uMakeUninstallLog.h"
 #include "util/fatal_error.h"
 #include "util/text.h"
 
@@ -27,19 +28,36 @@ std::string under(const std::string& folder, const std::string& name) {
   return text::withoutTrailingBackslash(folder) + "\\" + name;
 }
 
-uninstlog::THXMakeUninstallLog& logOf(InstallContext& context) {
-  if (!context.state.UninstallLog) throw Error("Log file does not exist");
-  return *context.state.UninstallLog;
+// What the unpacker and the streams create is the run's: recorded in its log.
+class RunRecorder : public pack::ChangeRecorder {
+ public:
+  explicit RunRecorder(InstallContext& context) : files_(RecordedFiles(context)) {}
+  bool CreateFolder(const std::string& dir) override { return files_.CreateFolder(dir); }
+  void AddFile(const std::string& fileName) override { files_.AddFile(fileName); }
+
+ private:
+  uninstlog::RecordingFileSystem files_;
+};
+
+// The recorder for the unpacker and the streams; none without a log, which
+// they report themselves.
+std::optional<RunRecorder> runRecorder(InstallContext& context) {
+  if (!context.state.UninstallLog) return std::nullopt;
+  return std::optional<RunRecorder>(std::in_place, context);
 }
 
 void createOrAbort(InstallContext& context, const std::string& folder) {
-  if (!logOf(context).CreateFolder(folder)) throw FatalError("Unable to create " + folder + " folder. Setup aborted.");
+  // Without a log nothing may be made that the uninstaller could not find.
+  if (!context.state.UninstallLog) throw Error("Log file does not exist");
+  if (!RecordedFiles(context).CreateFolder(folder))
+    throw FatalError("Unable to create " + folder + " folder. Setup aborted.");
 }
 
 void unpack(InstallContext& context, const UnpackHooks& hooks, const std::string& pack, const std::string& dest,
             int number, int total) {
+  auto recorder = runRecorder(context);
   const pack::UnpackServices services{context.platform.files, context.platform.system,
-                                     context.state.UninstallLog.get(), build::kPackPassphrase,
+                                     recorder ? &*recorder : nullptr, build::kPackPassphrase,
                                      hooks.cancelRequested};
   pack::UnpackArchive(services, context.setupFolder + pack, dest, hooks.progress, number, total, true);
 }
@@ -52,7 +70,7 @@ void copyDocument(InstallContext& context, const std::string& name, const std::s
   if (!context.platform.files.fileExists(source)) return;
   bool copied = false;
   try {
-    copied = uninstlog::HXCopyFile(context.platform.files, context.state.UninstallLog.get(), source, target, false);
+    copied = RecordedFiles(context).HXCopyFile(source, target, false);
   } catch (const uninstlog::ELogWriteError&) {
     throw;
   } catch (const Error&) {
@@ -74,8 +92,7 @@ void copyRuntimePackage(InstallContext& context, const std::string& folder, cons
   try {
     const auto target = systemFolder();
     if (!target) return;
-    copied = uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), source,
-                                   text::withTrailingBackslash(*target) + package, false);
+    copied = RecordedFiles(context).HXCopyFile(source, text::withTrailingBackslash(*target) + package, false);
   } catch (const uninstlog::ELogWriteError&) {
     throw;
   } catch (const Error&) {
@@ -158,7 +175,7 @@ void CopyFilesByMask(InstallContext& context, const std::string& mask, const std
   auto& files = context.platform.files;
   const std::string folder = text::folderPart(mask);
   for (const auto& name : files.findFiles(mask))
-    uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), folder + name, targetFolder + name, false);
+    RecordedFiles(context).HXCopyFile(folder + name, targetFolder + name, false);
 }
 
 void CopyProductDocuments(InstallContext& context, bool readme, bool license, bool history) {
@@ -172,7 +189,8 @@ void CopyProductDocuments(InstallContext& context, bool readme, bool license, bo
     try {
       // Recorded before its bytes: a file that a full disk leaves empty is
       // still setup's.
-      pack::TInstFileStream out(files, target, platform::OpenMode::Create, true, context.state.UninstallLog.get());
+      auto recorder = runRecorder(context);
+      pack::TInstFileStream out(files, target, platform::OpenMode::Create, true, recorder ? &*recorder : nullptr);
       if (!text.empty()) out.file().write(text.data(), text.size());
     } catch (const uninstlog::ELogWriteError&) {
       throw;
@@ -183,8 +201,7 @@ void CopyProductDocuments(InstallContext& context, bool readme, bool license, bo
   if (history)
     copyDocument(context, "history.txt", under(dest, "history.txt"), "History.txt not found. Setup aborted.");
   for (const auto& name : files.findFiles(context.setupFolder + "*.url"))
-    uninstlog::HXCopyFile(files, context.state.UninstallLog.get(), context.setupFolder + name, under(dest, name),
-                          false);
+    RecordedFiles(context).HXCopyFile(context.setupFolder + name, under(dest, name), false);
   // Without its uninstaller the product could not be removed again.
   copyDocument(context, "uninstall.exe", text::withTrailingBackslash(dest) + "uninstall.exe",
                "Log file does not exist - HXCopyFile");

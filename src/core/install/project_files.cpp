@@ -114,12 +114,4 @@ void FixDemoProjects(InstallContext& context) {
 
 void FixAllProjects(InstallContext& context) { FixProjectsInFolder(context, context.state.DestDir); }
 
-bool FileContainsText(platform::FileSystem& files, const std::string& text, const std::string& file, int codePage) {
-  // Lower-casing keeps every byte in place, line ends included.
-  const std::string wanted = text::lowerInCodePage(text, codePage);
-  for (const auto& line : text::splitLines(text::lowerInCodePage(files.readAll(file), codePage)))
-    if (line.find(wanted) != std::string::npos) return true;
-  return false;
-}
-
 }  // namespace hx::install

@@ -15,11 +15,6 @@ void FixAllProjects(InstallContext& context);
 void FixProjectsInFolder(InstallContext& context, const std::string& folder);
 // A project that cannot be opened for reading and writing is left as it is.
 void FixProjectFile(InstallContext& context, const std::string& file);
-// Some line of the text file contains `text`, compared without letter case
-// in the 8-bit code page `codePage` (the system's ANSI code page, which the
-// help index files are written in). Raises PlatformError when the file
-// cannot be read.
-bool FileContainsText(platform::FileSystem& files, const std::string& text, const std::string& file, int codePage);
 
 // The C++Builder release a project was saved by, from its marker.
 enum class ProjectVersion { CppBuilder4, CppBuilder5, CppBuilder6 };

@@ -5,7 +5,7 @@
 namespace hx::pack {
 
 TInstFileStream::TInstFileStream(platform::FileSystem& files, const std::string& fileName,
-                                 platform::OpenMode mode, bool logIt, uninstlog::ChangeRecorder* log) {
+                                 platform::OpenMode mode, bool logIt, ChangeRecorder* log) {
   using platform::OpenMode;
   if (mode == OpenMode::Create && files.fileExists(fileName) && files.isReadOnly(fileName))
     files.setReadOnly(fileName, false);

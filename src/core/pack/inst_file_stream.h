@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "uninstlog/change_recorder.h"
+#include "pack/change_recorder.h"
 
 namespace hx::pack {
 
@@ -14,7 +14,7 @@ class TInstFileStream {
  public:
   // `log` is only used when `logIt` is set.
   TInstFileStream(platform::FileSystem& files, const std::string& fileName, platform::OpenMode mode,
-                  bool logIt, uninstlog::ChangeRecorder* log);
+                  bool logIt, ChangeRecorder* log);
 
   platform::File& file() { return *file_; }
   // Closes now rather than at destruction.

@@ -9,7 +9,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
-#include "uninstlog/change_recorder.h"
+#include "pack/change_recorder.h"
 #include "util/cancelled.h"
 
 namespace hx::pack {
@@ -20,7 +20,7 @@ struct UnpackServices {
   platform::FileSystem& files;
   platform::System& system;
   // Creates and records folders and files; needed when LogChanges is set.
-  uninstlog::ChangeRecorder* log = nullptr;
+  ChangeRecorder* log = nullptr;
   std::string headerPassphrase = build::kPackPassphrase;
   // Asked after each message pump; true stops the unpacking there, raising
   // hx::Cancelled (what was written stays).

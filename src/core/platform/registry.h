@@ -70,6 +70,7 @@ class RegistryAccess {
   bool deleteValue(const std::string& name);
   bool deleteKey(const std::string& key);
   std::vector<std::string> getKeyNames();
+  RegistryBackend& backend() const { return backend_; }
 
  private:
   RegistryBackend& backend_;

@@ -6,7 +6,7 @@
 #include "pack/unpack_archive.h"
 #include "pack_arguments.h"
 #include "pack_command_set.h"
-#include "uninstlog/change_recorder.h"
+#include "pack/change_recorder.h"
 
 namespace hx::setupkit {
 namespace {
@@ -22,7 +22,7 @@ constexpr const char* kHelp =
     "(default: one per core; 1 decodes on the thread that writes).\n";
 
 // Creates folders like the uninstall log writer but records nothing.
-class FolderMaker : public uninstlog::ChangeRecorder {
+class FolderMaker : public pack::ChangeRecorder {
  public:
   explicit FolderMaker(platform::FileSystem& files) : files_(files) {}
   bool CreateFolder(const std::string& dir) override { return files_.createFolderPath(dir); }

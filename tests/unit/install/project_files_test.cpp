@@ -1,4 +1,5 @@
 #include "install/project_files.h"
+#include "util/file_contains_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

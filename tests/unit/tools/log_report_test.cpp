@@ -8,6 +8,9 @@
 #include "platform/error.h"
 #include "uninstall/batch_file.h"
 #include "util/text.h"
+#include "uninstlog/recording_file_system.h"
+#include "uninstlog/recording_registry.h"
+#include "uninstlog/recording_shell.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::setupkit {
@@ -24,15 +27,18 @@ TEST(ReportUninstallLog, ListsWhatTheUninstallerWouldDoAndChangesNothing) {
   fake.registry.writeString(RootKey::LocalMachine, "SOFTWARE\\X", "Notes", "one\r\ntwo");
   {
     uninstlog::THXMakeUninstallLog log(fake.platform, "C:\\Dest", "MyLib", "2.0", true);
+    uninstlog::RecordingFileSystem recordedFiles(fake.files, &log);
+    uninstlog::RecordingRegistry recorded(log);
+    uninstlog::RecordingShell shell(fake.platform, log);
     RegistryAccess hkcu(fake.registry, RootKey::CurrentUser);
-    ASSERT_TRUE(log.OpenKey(&hkcu, "SOFTWARE\\Halvex\\MyLib", true));
-    log.WriteStringValue(&hkcu, true, "InstallDir", "C:\\Dest", "");
+    ASSERT_TRUE(recorded.OpenKey(&hkcu, "SOFTWARE\\Halvex\\MyLib", true));
+    recorded.WriteStringValue(&hkcu, true, "InstallDir", "C:\\Dest", "");
     RegistryAccess hklm(fake.registry, RootKey::LocalMachine);
-    ASSERT_TRUE(log.OpenKey(&hklm, "SOFTWARE\\X", false));
-    log.WriteStringValue(&hklm, true, "Notes", "new", "");
-    ASSERT_TRUE(log.CreateFolder("C:\\Dest\\Lib\\D7"));
+    ASSERT_TRUE(recorded.OpenKey(&hklm, "SOFTWARE\\X", false));
+    recorded.WriteStringValue(&hklm, true, "Notes", "new", "");
+    ASSERT_TRUE(recordedFiles.CreateFolder("C:\\Dest\\Lib\\D7"));
     log.AddFile("C:\\Dest\\Lib\\D7\\a.dcu");
-    log.RegisterHelpFiles("C:\\IDE\\H2Reg.exe", "C:\\Dest\\Help\\c.ini");
+    shell.RegisterHelpFiles("C:\\IDE\\H2Reg.exe", "C:\\Dest\\Help\\c.ini");
   }
   const auto before = fake.registry.dump();
   const auto files = fake.files.allPaths();

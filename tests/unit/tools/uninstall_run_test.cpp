@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "uninstlog/recording_file_system.h"
+#include "uninstlog/recording_registry.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::setupkit {
@@ -20,10 +22,12 @@ TEST(RunUninstall, UndoesTheLogPrintsEachStepAndRemovesWhatTheBatchFileWould) {
   ASSERT_TRUE(fake.files.createFolderPath("C:\\Work\\MyLib"));
   {
     uninstlog::THXMakeUninstallLog log(fake.platform, "C:\\Work\\MyLib", "MyLib", "2.0", true);
+    uninstlog::RecordingFileSystem recordedFiles(fake.files, &log);
+    uninstlog::RecordingRegistry recorded(log);
     RegistryAccess hkcu(fake.registry, RootKey::CurrentUser);
-    ASSERT_TRUE(log.OpenKey(&hkcu, "SOFTWARE\\Halvex\\MyLib", true));
-    log.WriteStringValue(&hkcu, true, "InstallDir", "C:\\Work\\MyLib", "");
-    ASSERT_TRUE(log.CreateFolder("C:\\Work\\MyLib\\Lib"));
+    ASSERT_TRUE(recorded.OpenKey(&hkcu, "SOFTWARE\\Halvex\\MyLib", true));
+    recorded.WriteStringValue(&hkcu, true, "InstallDir", "C:\\Work\\MyLib", "");
+    ASSERT_TRUE(recordedFiles.CreateFolder("C:\\Work\\MyLib\\Lib"));
     fake.files.addFile("C:\\Work\\MyLib\\Lib\\a.dcu");
     log.AddFile("C:\\Work\\MyLib\\Lib\\a.dcu");
     fake.files.addFile("C:\\Work\\MyLib\\uninstall.exe");

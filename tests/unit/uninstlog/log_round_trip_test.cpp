@@ -5,6 +5,8 @@
 #include "fakes.h"
 #include "uninstlog/log_line.h"
 #include "util/text.h"
+#include "uninstlog/recording_file_system.h"
+#include "uninstlog/recording_registry.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::uninstlog {
@@ -94,9 +96,10 @@ TEST(LogRoundTrip, ALineBreakInOldTextCannotForgeAnEntry) {
   fake.registry.writeString(RootKey::LocalMachine, "SOFTWARE\\X", "Notes", "x\r\nF\tC:\\Windows\\win.ini");
   {
     THXMakeUninstallLog log(fake.platform, "C:\\Dest", "MyLib", "2.0", false);
+    RecordingRegistry recorded(log);
     RegistryAccess registry(fake.registry, RootKey::LocalMachine);
-    ASSERT_TRUE(log.OpenKey(&registry, "SOFTWARE\\X", false));
-    log.WriteStringValue(&registry, true, "Notes", "new", "");
+    ASSERT_TRUE(recorded.OpenKey(&registry, "SOFTWARE\\X", false));
+    recorded.WriteStringValue(&registry, true, "Notes", "new", "");
   }
   const auto lines = readBack(fake.files);
   ASSERT_EQ(lines.size(), 2u);
@@ -109,11 +112,13 @@ TEST(LogRoundTrip, ALogWithoutAwkwardFieldsKeepsThePlainFormatByteForByte) {
   fake.files.addFile("C:\\Src\\a.bpl");
   {
     THXMakeUninstallLog log(fake.platform, "C:\\Dest", "MyLib", "2.0", true);
+    RecordingFileSystem recordedFiles(fake.files, &log);
+    RecordingRegistry recorded(log);
     RegistryAccess registry(fake.registry, RootKey::CurrentUser);
-    ASSERT_TRUE(log.OpenKey(&registry, "SOFTWARE\\Halvex\\MyLib", true));
-    log.WriteStringValue(&registry, true, "InstallDir", "C:\\Dest", "");
-    ASSERT_TRUE(log.CreateFolder("C:\\Dest\\Lib"));
-    ASSERT_TRUE(HXCopyFile(fake.files, &log, "C:\\Src\\a.bpl", "C:\\Dest\\Lib\\a.bpl", false));
+    ASSERT_TRUE(recorded.OpenKey(&registry, "SOFTWARE\\Halvex\\MyLib", true));
+    recorded.WriteStringValue(&registry, true, "InstallDir", "C:\\Dest", "");
+    ASSERT_TRUE(recordedFiles.CreateFolder("C:\\Dest\\Lib"));
+    ASSERT_TRUE(recordedFiles.HXCopyFile("C:\\Src\\a.bpl", "C:\\Dest\\Lib\\a.bpl", false));
   }
   EXPECT_EQ(fake.files.contents("C:\\Dest\\uninstall.log"),
             ";\tMyLib\t2.0\t12.12.2026 21:23:07\r\n"

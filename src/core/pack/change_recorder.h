@@ -1,10 +1,10 @@
-// What the pack unpacker needs from the uninstall log writer: create folders
+// What the unpacker needs from whoever records its changes: create folders
 // with their missing parents and record them, and record created files.
 #pragma once
 
 #include <string>
 
-namespace hx::uninstlog {
+namespace hx::pack {
 
 class ChangeRecorder {
  public:
@@ -15,4 +15,4 @@ class ChangeRecorder {
   virtual void AddFile(const std::string& fileName) = 0;
 };
 
-}  // namespace hx::uninstlog
+}  // namespace hx::pack

@@ -2,7 +2,7 @@
 # Packs a sample tree with the native setupkit, unpacks it with setupkit.exe
 # under Wine and with the native tool, and compares both with the source byte
 # for byte; also packs under Wine with the same seed and compares the packs.
-# Usage: wine_round_trip.sh NATIVE_SETUPKIT WINDOWS_SETUPKIT_EXE
+# Usage: pack_round_trip.sh NATIVE_SETUPKIT WINDOWS_SETUPKIT_EXE
 set -euo pipefail
 native=$(realpath "$1")
 exe=$(realpath "$2")
@@ -20,7 +20,7 @@ printf '12' > "src/Sp ace/€ price.txt"
 
 "$native" pack src native.pak --seed 11 >/dev/null 2>&1
 "$native" extract native.pak out-native >/dev/null 2>&1
-"$here/../../wine/with-wine-bench.sh" bash -c '
+"$here/with-wine-bench.sh" bash -c '
   $HX_WINE "'"$exe"'" extract native.pak out-wine >/dev/null 2>&1 &&
   $HX_WINE "'"$exe"'" pack src wine.pak --seed 11 >/dev/null 2>&1'
 diff -r src out-native
