@@ -8,7 +8,8 @@ enum ControlId { idLabel = 100, idIndicator, idCancel = IDCANCEL };
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(install::InstallContext& context) : logic_(context, *this) {}
+ProgressWindow::ProgressWindow(install::InstallContext& context, install::ProgressView* observer)
+    : logic_(context, *this), observer_(observer) {}
 
 void ProgressWindow::Create(HWND owner) {
   using win32::scaled;
@@ -39,16 +40,19 @@ void ProgressWindow::ShowProgress() {
   SetForegroundWindow(handle());
   CancelBtn_.focus();
   UpdateWindow(handle());
+  if (observer_) observer_->ShowProgress();
 }
 
 void ProgressWindow::CloseProgress() {
   modal_.reset();
   ShowWindow(handle(), SW_HIDE);
+  if (observer_) observer_->CloseProgress();
 }
 
 void ProgressWindow::SetProgress(int percent) {
   Indicator_.setProgress(percent);
   Indicator_.update();
+  if (observer_) observer_->SetProgress(percent);
 }
 
 LRESULT ProgressWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

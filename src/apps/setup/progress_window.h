@@ -16,7 +16,9 @@ namespace hx::apps {
 
 class ProgressWindow : public win32::Window, public install::ProgressView {
  public:
-  explicit ProgressWindow(install::InstallContext& context);
+  // `observer`, when given, is told of every change the window shows (an
+  // unattended run logs the percentages).
+  explicit ProgressWindow(install::InstallContext& context, install::ProgressView* observer = nullptr);
   // Created hidden.
   void Create(HWND owner);
   install::TFormProgress& Logic() { return logic_; }
@@ -36,6 +38,7 @@ class ProgressWindow : public win32::Window, public install::ProgressView {
   win32::Gauge Indicator_;
   win32::Button CancelBtn_;
   HWND owner_ = nullptr;
+  install::ProgressView* observer_;
   // While shown; the engine's work runs on this thread between the two.
   std::optional<win32::ModalGuard> modal_;
 };

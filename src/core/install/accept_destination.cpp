@@ -192,6 +192,9 @@ void RegisterProduct(InstallContext& context, bool created) {
     machine.write("Publisher", kPublisher);
     // Unquoted, a path with blanks lets Windows start C:\Program.exe instead.
     machine.write("UninstallString", "\"" + folder + "uninstall.exe\"");
+    // What deployment tools start to remove the product without a question.
+    machine.write("QuietUninstallString", "\"" + folder + "uninstall.exe\" /VERYSILENT");
+    machine.write("InstallLocation", dest);
     machine.write("URLInfoAbout", build::kVendorUrl);
     machine.write("URLUpdateInfo", build::kVendorUrl);
     machine.closeKey();

@@ -17,25 +17,33 @@ std::string CheckRequiredFiles(platform::FileSystem& files, const std::string& p
   return {};
 }
 
-int RunSetup(platform::Platform& platform, TraceFile& trace, const SetupWindows& windows) {
+SetupStart StartSetup(platform::Platform& platform, TraceFile& trace,
+                      const std::function<void(const std::string& title)>& initialiseApplication) {
+  SetupStart start;
   // Before the single-instance check: a refused second setup still clears the trace.
   trace.DeleteTraceFile();
 
   // An object that cannot be created at all counts as no other setup running.
-  const auto instance = platform.system.createInstanceLock(kSingleInstanceName);
-  if (instance && instance->alreadyExisted()) {
+  start.instance = platform.system.createInstanceLock(kSingleInstanceName);
+  if (start.instance && start.instance->alreadyExisted()) {
     platform.boxes.show(platform::BoxKind::Error, kMultipleInstancesText, platform::Buttons::Ok);
-    return 1;
+    start.outcome = StartOutcome::AnotherSetupRunning;
+    return start;
   }
 
-  if (windows.initialiseApplication) windows.initialiseApplication(kApplicationTitle);
+  if (initialiseApplication) initialiseApplication(kApplicationTitle);
 
   const std::string missing = CheckRequiredFiles(platform.files, platform.system.programFile());
   if (!missing.empty()) {
     platform.boxes.show(platform::BoxKind::Error, "Setup aborted.\r\nError:\r\n" + missing, platform::Buttons::Ok);
-    return 1;
+    start.outcome = StartOutcome::FilesMissing;
   }
+  return start;
+}
 
+int RunSetup(platform::Platform& platform, TraceFile& trace, const SetupWindows& windows) {
+  const SetupStart start = StartSetup(platform, trace, windows.initialiseApplication);
+  if (start.outcome != StartOutcome::Started) return 1;
   if (windows.createWindows) windows.createWindows();
   if (windows.runMessageLoop) windows.runMessageLoop();
   return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -33,6 +34,18 @@ struct SetupWindows {
   // Returns when setup is asked to end.
   std::function<void()> runMessageLoop;
 };
+
+// The checks before setup's first window, in this order: the trace
+// cleared, one setup at a time, the application's title, the required
+// files. A refusal has been shown through the platform's boxes.
+enum class StartOutcome { Started, AnotherSetupRunning, FilesMissing };
+struct SetupStart {
+  StartOutcome outcome = StartOutcome::Started;
+  // Held while setup runs: the next setup sees it.
+  std::unique_ptr<platform::InstanceLock> instance;
+};
+SetupStart StartSetup(platform::Platform& platform, TraceFile& trace,
+                      const std::function<void(const std::string& title)>& initialiseApplication);
 
 // Runs setup from its first step to its end; the single-instance object is
 // held until it returns. 0 after a run, 1 when setup refused to start.

@@ -1,0 +1,67 @@
+#include "unattended/setup_log.h"
+
+#include "setup/exit_code.h"
+#include "util/best_effort.h"
+
+namespace hx::unattended {
+namespace {
+
+std::string oneLine(const std::string& text) {
+  std::string line, piece;
+  const auto flush = [&] {
+    if (piece.empty()) return;
+    line += (line.empty() ? "" : " ") + piece;
+    piece.clear();
+  };
+  for (const char c : text) {
+    if (c == '\r' || c == '\n')
+      flush();
+    else
+      piece += c;
+  }
+  flush();
+  return line;
+}
+
+}  // namespace
+
+SetupLog::SetupLog(platform::FileSystem& files, std::optional<std::string> file)
+    : files_(files), file_(std::move(file)) {
+  if (file_) BestEffort([&] { files_.writeAll(*file_, ""); });
+}
+
+void SetupLog::Line(const std::string& text) {
+  if (file_) BestEffort([&] { files_.append(*file_, oneLine(text) + "\r\n"); });
+}
+
+platform::Answer LogBoxes::show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
+  if (kind != platform::BoxKind::Confirmation) log_.Line(text);
+  return buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
+}
+
+void LoggedProgress::ShowProgress() {
+  if (shown_) shown_->ShowProgress();
+  SetProgress(0);
+}
+
+void LoggedProgress::CloseProgress() {
+  if (shown_) shown_->CloseProgress();
+}
+
+void LoggedProgress::SetProgress(int percent) {
+  if (shown_) shown_->SetProgress(percent);
+  if (percent == last_) return;
+  last_ = percent;
+  log_.Line(std::to_string(percent) + "%");
+}
+
+int ReportBadCommandLine(platform::Platform& platform, const BadCommandLine& refusal) {
+  // The usage keeps its own lines: it is read by the person who typed the line.
+  if (refusal.logFile())
+    BestEffort([&] { platform.files.writeAll(*refusal.logFile(), refusal.text() + "\r\n"); });
+  else
+    platform.boxes.show(platform::BoxKind::Error, refusal.text(), platform::Buttons::Ok);
+  return static_cast<int>(setup::SetupExitCode::BadCommandLine);
+}
+
+}  // namespace hx::unattended

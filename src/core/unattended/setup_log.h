@@ -1,0 +1,64 @@
+// Where an unattended setup puts what the wizard would show in boxes: the
+// /LOG file, one line per text, or nowhere.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "install/install_driver.h"
+#include "platform/file_system.h"
+#include "platform/message_boxes.h"
+#include "platform/platform.h"
+#include "util/bad_command_line.h"
+
+namespace hx::unattended {
+
+class SetupLog {
+ public:
+  // Without a file every line is dropped. The file starts empty: it tells
+  // about this run only.
+  SetupLog(platform::FileSystem& files, std::optional<std::string> file);
+  // `text` on one line: its line breaks become blanks, so that a script
+  // reads one entry per line. A line that cannot be written is dropped; the
+  // installation does not depend on its log.
+  void Line(const std::string& text);
+  const std::optional<std::string>& File() const { return file_; }
+
+ private:
+  platform::FileSystem& files_;
+  std::optional<std::string> file_;
+};
+
+// The message-box service of a silent run: nothing is shown. Questions are
+// answered Yes without a line (the destination is created without asking);
+// every other text goes to the log.
+class LogBoxes : public platform::MessageBoxes {
+ public:
+  explicit LogBoxes(SetupLog& log) : log_(log) {}
+  platform::Answer show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) override;
+
+ private:
+  SetupLog& log_;
+};
+
+// The progress percentages into the log, each once, beside the window that
+// shows them (none for /VERYSILENT).
+class LoggedProgress : public install::ProgressView {
+ public:
+  LoggedProgress(SetupLog& log, install::ProgressView* shown) : log_(log), shown_(shown) {}
+  void ShowProgress() override;
+  void CloseProgress() override;
+  void SetProgress(int percent) override;
+
+ private:
+  SetupLog& log_;
+  install::ProgressView* shown_;
+  int last_ = -1;
+};
+
+// A refused command line: its text goes to the /LOG file the line names,
+// or else into a box (the one box even a silent run shows, since whether it
+// was meant to be silent cannot be told). Returns exit code 2.
+int ReportBadCommandLine(platform::Platform& platform, const BadCommandLine& refusal);
+
+}  // namespace hx::unattended
