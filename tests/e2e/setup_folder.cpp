@@ -179,7 +179,9 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
   p.files.writeAll(s.folder + "Readme.txt", "Read me first.\r\n");
   p.files.writeAll(s.folder + "History.txt", "2.0: first release.\r\n");
   if (!o.productSet) {
-    p.files.writeAll(s.folder + "setup.ini", productIni("MyLib", "MyLib", "", o.noLibFiles));
+    std::string ini = productIni("MyLib", "MyLib", "", o.noLibFiles);
+    if (!o.finalMessage.empty()) ini.insert(ini.find("\r\n") + 2, "FinalMessage=" + o.finalMessage + "\r\n");
+    p.files.writeAll(s.folder + "setup.ini", ini);
     productPacks(p, s.folder, "", o, s.license);
     return s;
   }

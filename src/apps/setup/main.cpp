@@ -23,7 +23,7 @@ using hx::setup::SetupExitCode;
 int RunWizard(hx::win32::Win32Platform& p, hx::setup::TraceFile& trace) {
   hx::run::RunState state;
   hx::install::InstallContext context{p.platform, state, [&](const std::string& line) { trace.WriteTrace(line); },
-                                      hx::setup::SetupFolder(p.system.programFile()), {}, {}};
+                                      hx::setup::SetupFolder(p.system.programFile()), {}, {}, {}};
 
   // Destroyed last: it owns the other windows.
   std::unique_ptr<hx::apps::ApplicationWindow> application;
@@ -64,7 +64,7 @@ SetupExitCode RunUnattended(hx::win32::Win32Platform& p, hx::setup::TraceFile& t
   hx::platform::Platform platform{p.files, p.registry, p.shell, boxes, p.system};
   hx::run::RunState state;
   hx::install::InstallContext context{platform, state, [&](const std::string& text) { trace.WriteTrace(text); },
-                                      hx::setup::SetupFolder(p.system.programFile()), {}, {}};
+                                      hx::setup::SetupFolder(p.system.programFile()), {}, {}, {}};
   const bool windowsShown = line.display == hx::cmdline::Display::Silent;
 
   std::unique_ptr<hx::apps::ApplicationWindow> application;
@@ -96,7 +96,7 @@ SetupExitCode RunUnattended(hx::win32::Win32Platform& p, hx::setup::TraceFile& t
       application->handle());
   formProgress.Create(frmBack.handle());
   if (const auto refused = driver.Prepare()) return *refused;
-  application->ShowButton();
+  // No task bar button: nothing waits for the user.
   frmBack.Show();
   hx::win32::runMessageLoop();
   return code;

@@ -6,20 +6,16 @@
 namespace hx::unattended {
 namespace {
 
+// A line break becomes one blank, unless a blank stands there already.
 std::string oneLine(const std::string& text) {
-  std::string line, piece;
-  const auto flush = [&] {
-    if (piece.empty()) return;
-    line += (line.empty() ? "" : " ") + piece;
-    piece.clear();
-  };
+  std::string line;
   for (const char c : text) {
-    if (c == '\r' || c == '\n')
-      flush();
-    else
-      piece += c;
+    if (c != '\r' && c != '\n')
+      line += c;
+    else if (!line.empty() && line.back() != ' ')
+      line += ' ';
   }
-  flush();
+  while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 

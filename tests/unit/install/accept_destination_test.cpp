@@ -53,6 +53,9 @@ TEST_F(AcceptDestinationTest, CreatesTheFolderOnYesThenLogsCopiesTheUninstallerA
             "\"C:\\Program Files\\Halvex Grid\\uninstall.exe\"");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "URLInfoAbout"), "https://www.halvex.example");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "URLUpdateInfo"), "https://www.halvex.example");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "InstallLocation"), "C:\\Program Files\\Halvex Grid");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "QuietUninstallString"),
+            "\"C:\\Program Files\\Halvex Grid\\uninstall.exe\" /VERYSILENT");
 
   setup.state.UninstallLog.reset();
   const std::string log = machine.files.contents(dir + "uninstall.log");
@@ -224,10 +227,14 @@ TEST_F(AcceptDestinationTest, ReinstallingRecordsTheEarlierTextsAndUninstallGive
   machine.registry.writeString(RootKey::CurrentUser, kProductKey, "Version", "2.0");
   machine.registry.writeString(RootKey::CurrentUser, kProductKey, "InstallationDate", "01.01.2025");
   machine.registry.writeString(RootKey::LocalMachine, kArpKey, "DisplayName", "Halvex Grid");
+  machine.registry.writeString(RootKey::LocalMachine, kArpKey, "InstallLocation", "C:\\Old");
+  machine.registry.writeString(RootKey::LocalMachine, kArpKey, "QuietUninstallString",
+                               "\"C:\\Old\\uninstall.exe\" /VERYSILENT");
   const auto before = MachineState(machine);
   Installation setup(machine);
   setup.Prepare("C:\\Grid");
   ASSERT_TRUE(setup.Accept());
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "InstallLocation"), "C:\\Grid");
   setup.state.UninstallLog.reset();
   Uninstall(machine, "C:\\Grid\\uninstall.log");
   auto after = MachineState(machine);

@@ -112,5 +112,21 @@ TEST(RunSetup, ARefusedSecondSetupStillDeletesTheTrace) {
   EXPECT_FALSE(second.fake.files.fileExists("C:\\Setup\\log_setup.exe.txt"));
 }
 
+// An unattended setup takes the same checks and tells its script which one
+// refused.
+TEST(StartSetup, SaysWhichCheckRefusedAndHoldsTheInstanceWhileStarted) {
+  SetupMachine first, second, missing({"setup.ini"});
+  TraceFile trace(first.fake.files, first.fake.system, TraceFile::TraceFileName(first.fake.system.program));
+  const auto started = StartSetup(first.fake.platform, trace, {});
+  EXPECT_EQ(started.outcome, StartOutcome::Started);
+  EXPECT_EQ(first.fake.system.instanceNames->count(kSingleInstanceName), 1u);
+
+  second.fake.system.instanceNames = first.fake.system.instanceNames;
+  EXPECT_EQ(StartSetup(second.fake.platform, trace, {}).outcome, StartOutcome::AnotherSetupRunning);
+  EXPECT_EQ(StartSetup(missing.fake.platform, trace, {}).outcome, StartOutcome::FilesMissing);
+  ASSERT_EQ(missing.fake.boxes.shown.size(), 1u);
+  EXPECT_EQ(missing.fake.boxes.shown[0].text, "Setup aborted.\r\nError:\r\nFile C:\\Setup\\Halvex.bmp does not exist.");
+}
+
 }  // namespace
 }  // namespace hx::setup

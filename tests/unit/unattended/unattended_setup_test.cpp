@@ -1,0 +1,182 @@
+// The command line's options mapped onto the prepared run, the refusals that
+// change nothing, and the exit codes.
+#include <gtest/gtest.h>
+
+#include "unattended_fixture.h"
+#include "util/bad_command_line.h"
+
+namespace hx::unattended::testing {
+namespace {
+
+using install::testing::kRowCB6;
+using install::testing::kRowD2007;
+using install::testing::kRowD7;
+using install::testing::kRowRS12;
+using platform::RootKey;
+using setup::SetupExitCode;
+
+void PrepareMachine(fakes::FakePlatform& machine, bool set = false) {
+  install::testing::PrepareFourEnvironments(machine);
+  machine.files.addFolder("C:\\Program Files");
+  set ? install::testing::BuildTwoProductSet(machine) : install::testing::BuildSingleProductFolder(machine);
+}
+
+std::vector<int> SelectedRows(const run::RunState& state) {
+  std::vector<int> rows;
+  for (int row = 0; row < setup::kIDECount; ++row)
+    if (state.IDEs[static_cast<std::size_t>(row)].Selected) rows.push_back(row);
+  return rows;
+}
+
+TEST(UnattendedSetup, WithoutOptionsInstallsIntoTheDetectedEnvironmentsBelowProgramFiles) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  SilentRun run(machine, "/VERYSILENT /LOG=C:\\setup.log");
+  EXPECT_EQ(run.Run(), SetupExitCode::Installed);
+  EXPECT_EQ(run.state.DestDir, "C:\\Program Files\\Halvex Grid");
+  EXPECT_EQ(SelectedRows(run.state), (std::vector<int>{kRowCB6, kRowD7, kRowD2007, kRowRS12}));
+  EXPECT_TRUE(machine.files.fileExists("C:\\Program Files\\Halvex Grid\\uninstall.log"));
+  EXPECT_TRUE(machine.boxes.shown.empty());
+  const std::string log = run.Log();
+  EXPECT_EQ(log.substr(0, 4), "0%\r\n");
+  EXPECT_NE(log.find("\r\n100%\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Thank you for choosing Halvex Grid"), std::string::npos) << log;
+}
+
+TEST(UnattendedSetup, TheDestinationDefaultsToTheEarlierInstallationsFolder) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  machine.registry.openKey(RootKey::CurrentUser, "SOFTWARE\\Halvex\\Halvex Grid", true);
+  machine.registry.writeString(RootKey::CurrentUser, "SOFTWARE\\Halvex\\Halvex Grid", "InstallDir", "C:\\Team\\Grid");
+  SilentRun run(machine, "/VERYSILENT");
+  EXPECT_EQ(run.Run(), SetupExitCode::Installed);
+  EXPECT_EQ(run.state.DestDir, "C:\\Team\\Grid");
+  // Created without a question.
+  EXPECT_TRUE(machine.files.fileExists("C:\\Team\\Grid\\uninstall.log"));
+  EXPECT_TRUE(machine.boxes.shown.empty());
+}
+
+TEST(UnattendedSetup, OptionsSetTheDestinationTheEnvironmentsAndTheBoxes) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  SilentRun run(machine, "/SILENT /DIR=\"C:\\Team Libs\\Grid\" /IDE=d7,D29 /NOIDEINSTALL /NOHELP");
+  ASSERT_EQ(run.driver.Prepare(), std::nullopt);
+  EXPECT_EQ(run.context.choices.destination, "C:\\Team Libs\\Grid");
+  EXPECT_FALSE(run.context.choices.installIntoIDE);
+  EXPECT_EQ(run.context.choices.checkedEnvironments, 2);
+  EXPECT_EQ(run.driver.Install(), SetupExitCode::Installed);
+  EXPECT_EQ(SelectedRows(run.state), (std::vector<int>{kRowD7, kRowRS12}));
+  // Nothing registered into the IDEs' package lists.
+  EXPECT_EQ(machine.registry.readString(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\23.0\\Known Packages x64",
+                                        "C:\\Team Libs\\Grid\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\x64\\GDcl290.bpl"),
+            std::nullopt);
+}
+
+TEST(UnattendedSetup, ProductsOfASetDefaultToAllAndFollowTheList) {
+  struct Case {
+    const char* arguments;
+    std::vector<bool> checked;
+  };
+  for (const Case& c : {Case{"/VERYSILENT", {true, true}}, Case{"/VERYSILENT /PRODUCTS=2", {false, true}},
+                        Case{"/VERYSILENT /PRODUCTS=2,1", {true, true}}}) {
+    SCOPED_TRACE(c.arguments);
+    fakes::FakePlatform machine;
+    PrepareMachine(machine, true);
+    SilentRun run(machine, c.arguments);
+    ASSERT_EQ(run.driver.Prepare(), std::nullopt);
+    EXPECT_EQ(run.context.choices.productsChecked, c.checked);
+  }
+}
+
+// Refused before anything is changed: the line is wrong for this setup
+// folder (2), or this machine lacks what it names (4).
+TEST(UnattendedSetup, RefusalsChangeNothing) {
+  struct Case {
+    const char* behaviour;
+    const char* arguments;
+    bool set;
+    bool d7Missing;
+    std::optional<SetupExitCode> code;  // nullopt: BadCommandLine
+    const char* text;                   // the refusal's message, or the log
+  };
+  const Case cases[] = {
+      {"a product number outside the set", "/VERYSILENT /PRODUCTS=3", true, false, std::nullopt,
+       "/PRODUCTS names product 3, but this setup has products 1 to 2."},
+      {"a second product of a single one", "/VERYSILENT /PRODUCTS=2", false, false, std::nullopt,
+       "/PRODUCTS names product 2, but this setup has one product."},
+      {"an environment the setup has no library for", "/VERYSILENT /IDE=D7,D37", false, false, std::nullopt,
+       "/IDE names D37, for which this setup has no library."},
+      {"a destination that is no full path", "/VERYSILENT /DIR=Libs\\Grid", false, false, std::nullopt,
+       "/DIR: Please enter the full path of the destination folder, beginning with a drive letter and a "
+       "backslash (for example C:\\Components) or with a network share (\\\\server\\share)."},
+      {"an environment this machine lacks", "/VERYSILENT /IDE=D29,D7 /LOG=C:\\setup.log", false, true,
+       SetupExitCode::NoEnvironment,
+       "/IDE names D7 (Delphi 7), which is not installed for this user on this computer.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    fakes::FakePlatform machine;
+    PrepareMachine(machine, c.set);
+    if (c.d7Missing) machine.registry.deleteKeyTree(RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0");
+    const auto before = install::testing::MachineState(machine);
+    SilentRun run(machine, c.arguments);
+    if (c.code) {
+      EXPECT_EQ(run.Run(), *c.code);
+      EXPECT_EQ(run.Log(), c.text);
+      machine.files.deleteFile(kLogFile);
+    } else {
+      try {
+        run.Run();
+        ADD_FAILURE() << "not refused";
+      } catch (const BadCommandLine& e) {
+        EXPECT_STREQ(e.what(), c.text);
+      }
+    }
+    EXPECT_EQ(install::testing::Difference(before, install::testing::MachineState(machine)),
+              std::vector<std::string>{});
+    EXPECT_TRUE(machine.boxes.shown.empty());
+  }
+}
+
+TEST(UnattendedSetup, NoEnvironmentDetectedEndsWithFourAndTheWizardsTexts) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  for (const char* key : {"Software\\Borland\\Delphi\\7.0", "Software\\Borland\\C++Builder\\6.0",
+                          "Software\\Borland\\BDS\\5.0", "Software\\Embarcadero\\BDS\\23.0"})
+    machine.registry.deleteKeyTree(RootKey::CurrentUser, key);
+  SilentRun run(machine, "/VERYSILENT /LOG=C:\\setup.log");
+  EXPECT_EQ(run.Run(), SetupExitCode::NoEnvironment);
+  const std::string log = run.Log();
+  EXPECT_EQ(log.find("Setup was unable to find IDE (Delphi or C++ Builder)."), 0u) << log;
+  EXPECT_NE(log.find("\r\nThere is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(machine.files.folderExists("C:\\Program Files\\Halvex Grid"));
+}
+
+TEST(UnattendedSetup, ADamagedPackEndsWithOneAndSetupsMessageInTheLog) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  machine.files.writeAll(std::string(install::testing::kSetupFolder) + "GD7.eid", "not a pack");
+  SilentRun run(machine, "/VERYSILENT /LOG=C:\\setup.log");
+  EXPECT_EQ(run.Run(), SetupExitCode::Fatal);
+  EXPECT_NE(run.Log().find("\r\nUnpackArchive: error reading archive header: Stream read error. Possibly data file is "
+                           "missed or corrupted.\r\n"),
+            std::string::npos)
+      << run.Log();
+  EXPECT_EQ(run.engine.InstallStatus, install::InstallState::Failed);
+  EXPECT_TRUE(machine.boxes.shown.empty());
+}
+
+TEST(UnattendedSetup, AMissingSetupFileEndsWithOneBeforeAnyWindow) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  machine.files.deleteFile(std::string(install::testing::kSetupFolder) + "GShared.eid");
+  SilentRun run(machine, "/VERYSILENT /LOG=C:\\setup.log");
+  EXPECT_EQ(run.Run(), SetupExitCode::Fatal);
+  EXPECT_NE(run.Log().find("GShared.eid"), std::string::npos) << run.Log();
+  EXPECT_FALSE(machine.files.folderExists("C:\\Program Files\\Halvex Grid"));
+}
+
+}  // namespace
+}  // namespace hx::unattended::testing
