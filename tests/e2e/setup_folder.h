@@ -16,7 +16,7 @@ struct SetupFolderOptions {
   bool productSet = false;      // two products: MyLib Core and MyLib Charts
   bool damagedLibraryPack = false;  // D7.eid cut short after its file table
   std::size_t largeFiles = 0;   // this many incompressible 4 MB files in the source pack
-  std::string finalMessage;     // [Main] FinalMessage of a single product, as the file spells it
+  std::string finalMessage{};   // [Main] FinalMessage of a single product, as the file spells it
 };
 
 struct SetupFolder {

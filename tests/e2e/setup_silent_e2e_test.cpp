@@ -96,7 +96,7 @@ TEST_F(SilentSetup, VerySilentShowsNothingAndInstallsWhatTheWizardInstalls) {
   ASSERT_FALSE(byWizard.empty());
   quietUninstall(s, before);
 
-  const std::string log = "C:\\HxE2E\\Team Libs\\setup.log";
+  const std::string log = "C:\\setup.log";
   second_ = std::make_unique<Process>("\"" + s.setupExe + "\" /VERYSILENT /DIR=\"" + s.destination + "\" /LOG=" + log,
                                       s.folder);
   ASSERT_TRUE(second_->started());
@@ -152,7 +152,7 @@ TEST_F(SilentSetup, ASecondSetupWhileOneRunsEndsWithThree) {
   // The first is installing: its log in the destination.
   ASSERT_TRUE(waitUntil([&] { return p.files.fileExists(s.destination + "\\uninstall.log"); }, 60000));
   const std::string log = "C:\\HxE2E\\Silent Twice\\second.log";
-  second_ = std::make_unique<Process>("\"" + s.setupExe + "\" /VERYSILENT /LOG=" + log, s.folder);
+  second_ = std::make_unique<Process>("\"" + s.setupExe + "\" /VERYSILENT /LOG=\"" + log + "\"", s.folder);
   const auto run = watchUntilEnd(*second_, 60000);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.windowsSeen, std::vector<std::string>{});
