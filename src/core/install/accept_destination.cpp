@@ -1,6 +1,8 @@
 #include "install/accept_destination.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "build_settings.h"
 #include "install/product_folder.h"
@@ -34,6 +36,9 @@ class ConfirmationRegistry {
   bool openKey(const std::string& key) { return recorded_.OpenKey(&registry_, key, true); }
   void write(const std::string& name, const std::string& value) {
     recorded_.WriteStringValue(&registry_, true, name, value, "");
+  }
+  void writeNumber(const std::string& name, std::uint32_t value) {
+    recorded_.WriteDwordValue(&registry_, name, value);
   }
   void closeKey() { registry_.closeKey(); }
 
@@ -194,7 +199,40 @@ void RegisterProduct(InstallContext& context, bool created) {
     machine.write("UninstallString", "\"" + folder + "uninstall.exe\"");
     machine.write("URLInfoAbout", build::kVendorUrl);
     machine.write("URLUpdateInfo", build::kVendorUrl);
+    // There is nothing to modify or repair: the buttons would run the uninstaller.
+    machine.writeNumber("NoModify", 1);
+    machine.writeNumber("NoRepair", 1);
     machine.closeKey();
+  }
+}
+
+void RecordEstimatedSize(InstallContext& context) {
+  auto* log = context.state.UninstallLog.get();
+  if (!log) return;
+  auto& files = context.platform.files;
+  std::uint64_t bytes = 0;
+  std::vector<std::string> counted;
+  for (const auto& file : log->WrittenFiles()) {
+    if (std::find_if(counted.begin(), counted.end(),
+                     [&](const std::string& seen) { return text::equalsNoCase(seen, file); }) != counted.end())
+      continue;
+    counted.push_back(file);
+    // A file that cannot be measured (gone, in use) only makes the figure smaller.
+    BestEffort([&] {
+      if (files.fileExists(file))
+        bytes += static_cast<std::uint64_t>(files.open(file, platform::OpenMode::Read, platform::Share::DenyNone)->size());
+    });
+  }
+  const auto kilobytes = static_cast<std::uint32_t>(std::min<std::uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
+  try {
+    uninstlog::RecordingRegistry recorded(*log);
+    platform::RegistryAccess registry(context.platform.registry, RootKey::LocalMachine);
+    if (!recorded.OpenKey(&registry, kUninstallKeyPrefix + context.runSettings().ProductName, false)) return;
+    recorded.WriteDwordValue(&registry, "EstimatedSize", kilobytes);
+  } catch (const uninstlog::ELogWriteError&) {
+    throw;
+  } catch (const std::exception&) {
+    // The entry without its size is still complete.
   }
 }
 
