@@ -1,6 +1,8 @@
 #include "install/accept_destination.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <cctype>
 #include <cstdint>
 
@@ -47,6 +49,17 @@ class ConfirmationRegistry {
   platform::RegistryAccess registry_;
 };
 
+// An earlier log as it was before this run appended to it: its length, and
+// its first byte, which the writer marks for the kinds that older
+// uninstallers do not know.
+void cutBackLog(platform::FileSystem& files, const std::string& logFile, std::int64_t length, char firstByte) {
+  std::string bytes = files.readAll(logFile);
+  if (static_cast<std::int64_t>(bytes.size()) <= length && (bytes.empty() || bytes.front() == firstByte)) return;
+  bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(length)));
+  if (!bytes.empty()) bytes.front() = firstByte;
+  files.writeAll(logFile, bytes);
+}
+
 // Takes back the registration, the copied files and the log of the last
 // confirmation: a log that was there before it is cut back to its length.
 // A piece that cannot be taken back must not keep the user on the page;
@@ -68,13 +81,8 @@ void TakeBackConfirmation(InstallContext& context) {
     context.state.UninstallLog->DeleteOnDestroy = previous.earlierLogLength < 0;
     context.state.UninstallLog.reset();
   }
-  if (previous.earlierLogLength >= 0) {
-    BestEffort([&] {
-      const std::string bytes = files.readAll(previous.logFile);
-      if (static_cast<std::int64_t>(bytes.size()) > previous.earlierLogLength)
-        files.writeAll(previous.logFile, bytes.substr(0, static_cast<std::size_t>(previous.earlierLogLength)));
-    });
-  }
+  if (previous.earlierLogLength >= 0)
+    BestEffort([&] { cutBackLog(files, previous.logFile, previous.earlierLogLength, previous.earlierLogKind); });
 }
 
 // A creation that failed half-way leaves nothing behind: the user stays on
@@ -84,9 +92,14 @@ void removeFolders(platform::FileSystem& files, const std::vector<std::string>& 
     BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
 }
 
-std::int64_t existingLength(platform::FileSystem& files, const std::string& path) {
-  if (!files.fileExists(path)) return -1;
-  return files.open(path, platform::OpenMode::Read, platform::Share::DenyNone)->size();
+// The length of an earlier log (-1: none) and its first byte.
+std::pair<std::int64_t, char> earlierLog(platform::FileSystem& files, const std::string& path) {
+  if (!files.fileExists(path)) return {-1, 0};
+  auto log = files.open(path, platform::OpenMode::Read, platform::Share::DenyNone);
+  char first = 0;
+  const std::int64_t length = log->size();
+  if (length > 0) log->readExact(&first, 1);
+  return {length, first};
 }
 
 }  // namespace
@@ -150,7 +163,7 @@ void RegisterProduct(InstallContext& context, bool created) {
   journal.folder = dest;
   journal.created = created;
   journal.logFile = text::withTrailingBackslash(dest) + "uninstall.log";
-  journal.earlierLogLength = existingLength(files, journal.logFile);
+  std::tie(journal.earlierLogLength, journal.earlierLogKind) = earlierLog(files, journal.logFile);
   try {
     context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
         context.platform, dest, run.ProductName, run.ProductVersion, created);
@@ -161,8 +174,7 @@ void RegisterProduct(InstallContext& context, bool created) {
       if (journal.earlierLogLength < 0)
         files.deleteFile(journal.logFile);
       else
-        files.writeAll(journal.logFile,
-                       files.readAll(journal.logFile).substr(0, static_cast<std::size_t>(journal.earlierLogLength)));
+        cutBackLog(files, journal.logFile, journal.earlierLogLength, journal.earlierLogKind);
     });
     if (created) BestEffort([&] { files.removeFolder(dest); });
     throw;

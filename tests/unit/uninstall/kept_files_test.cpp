@@ -118,7 +118,7 @@ TEST(KeptFiles, ACopyThatFailsLeavesTheEarlierFileAndNoBackup) {
   machine.fake.files.addFile(kTarget, "the IDE's");
   machine.fake.files.addFile("C:\\Src\\Grid.dcu", "ours");
   THXMakeUninstallLog log(machine.fake.platform, "C:\\A", "MyLib", "2.0", false);
-  machine.fake.files.faults.failAlways("copyFile", "Src");
+  machine.fake.files.faults.failOnCall("copyFile", 2);  // the backup is made, the copy over the file fails
   EXPECT_FALSE(RecordingFileSystem(machine.fake.files, &log).HXCopyFileKeepingEarlier("C:\\Src\\Grid.dcu", kTarget));
   EXPECT_EQ(machine.target(), "the IDE's");
   EXPECT_FALSE(machine.fake.files.fileExists(kBackup));
