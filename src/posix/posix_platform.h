@@ -20,6 +20,12 @@ class NoRegistry : public platform::RegistryBackend {
   void writeString(platform::RootKey, const std::string&, const std::string&, const std::string&) override {
     throw PlatformError("There is no registry on this system");
   }
+  std::optional<std::uint32_t> readDword(platform::RootKey, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void writeDword(platform::RootKey, const std::string&, const std::string&, std::uint32_t) override {
+    throw PlatformError("There is no registry on this system");
+  }
   bool valueExists(platform::RootKey, const std::string&, const std::string&) override { return false; }
   bool deleteValue(platform::RootKey, const std::string&, const std::string&) override { return false; }
   bool deleteKeyTree(platform::RootKey, const std::string&) override { return false; }

@@ -68,6 +68,29 @@ void Win32Registry::writeString(platform::RootKey root, const std::string& path,
     throw PlatformError("Failed to set data for '" + name + "'");
 }
 
+std::optional<std::uint32_t> Win32Registry::readDword(platform::RootKey root, const std::string& path,
+                                                      const std::string& name) {
+  RegKey key;
+  if (!openAs(root, path, KEY_READ, key)) return std::nullopt;
+  DWORD type = 0, value = 0, size = sizeof value;
+  const LONG rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  if ((rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) || type != REG_DWORD || size != sizeof value)
+    throw PlatformError(rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA ? "Invalid data type for '" + name + "'"
+                                                                      : "Failed to get data for '" + name + "'");
+  return static_cast<std::uint32_t>(value);
+}
+
+void Win32Registry::writeDword(platform::RootKey root, const std::string& path, const std::string& name,
+                               std::uint32_t value) {
+  RegKey key;
+  const DWORD data = value;
+  if (!openAs(root, path, KEY_WRITE, key) ||
+      RegSetValueExA(key.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data) !=
+          ERROR_SUCCESS)
+    throw PlatformError("Failed to set data for '" + name + "'");
+}
+
 bool Win32Registry::valueExists(platform::RootKey root, const std::string& path, const std::string& name) {
   RegKey key;
   return openAs(root, path, KEY_READ, key) &&

@@ -15,6 +15,10 @@ class Win32Registry : public platform::RegistryBackend {
                                         const std::string& name) override;
   void writeString(platform::RootKey root, const std::string& path, const std::string& name,
                    const std::string& value) override;
+  std::optional<std::uint32_t> readDword(platform::RootKey root, const std::string& path,
+                                         const std::string& name) override;
+  void writeDword(platform::RootKey root, const std::string& path, const std::string& name,
+                  std::uint32_t value) override;
   bool valueExists(platform::RootKey root, const std::string& path, const std::string& name) override;
   bool deleteValue(platform::RootKey root, const std::string& path, const std::string& name) override;
   bool deleteKeyTree(platform::RootKey root, const std::string& path) override;

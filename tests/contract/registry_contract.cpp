@@ -60,6 +60,24 @@ TEST_P(RegistryContract, StringValuesReadBackAndMissingOnesReadEmpty) {
   EXPECT_FALSE(reg.deleteValue("Search Path"));
 }
 
+TEST_P(RegistryContract, DwordValuesReadBackAndAreNoStrings) {
+  RegistryAccess reg(*backend, RootKey::CurrentUser);
+  ASSERT_TRUE(reg.openKey("\\" + key, true));
+  EXPECT_EQ(reg.readDword("EstimatedSize"), std::nullopt);
+  reg.writeDword("EstimatedSize", 4096);
+  reg.writeDword("Top", 0xFFFFFFFFu);
+  EXPECT_EQ(reg.readDword("estimatedsize"), 4096u);
+  EXPECT_EQ(reg.readDword("Top"), 0xFFFFFFFFu);
+  EXPECT_TRUE(reg.valueExists("EstimatedSize"));
+  EXPECT_THROW(reg.readString("EstimatedSize"), PlatformError);
+  reg.writeString("Text", "12");
+  EXPECT_THROW(reg.readDword("Text"), PlatformError);
+  reg.writeDword("Text", 12);  // a write replaces the type too
+  EXPECT_EQ(reg.readDword("Text"), 12u);
+  EXPECT_TRUE(reg.deleteValue("EstimatedSize"));
+  EXPECT_EQ(reg.readDword("EstimatedSize"), std::nullopt);
+}
+
 TEST_P(RegistryContract, DeletingAKeyTakesEverythingBelowIt) {
   RegistryAccess reg(*backend, RootKey::CurrentUser);
   ASSERT_TRUE(reg.openKey("\\" + key + "\\Top\\Mid\\Low", true));

@@ -75,6 +75,26 @@ void FakeRegistry::writeString(RootKey root, const std::string& path, const std:
   v.text = value;
 }
 
+std::optional<std::uint32_t> FakeRegistry::readDword(RootKey root, const std::string& path,
+                                                     const std::string& name) {
+  if (faults.hit("readDword", path)) throw platform::PlatformError("Failed to get data for '" + name + "'");
+  auto* key = find(root, path);
+  if (!key) return std::nullopt;
+  auto it = key->values.find(text::upperAscii(name));
+  if (it == key->values.end()) return std::nullopt;
+  if (it->second.isString) throw platform::PlatformError("Invalid data type for '" + name + "'");
+  return static_cast<std::uint32_t>(std::stoul(it->second.text));
+}
+
+void FakeRegistry::writeDword(RootKey root, const std::string& path, const std::string& name, std::uint32_t value) {
+  auto* key = find(root, path);
+  if (!key || faults.hit("writeDword", path)) throw platform::PlatformError("Failed to set data for '" + name + "'");
+  auto& v = key->values[text::upperAscii(name)];
+  if (v.name.empty()) v.name = name;
+  v.isString = false;
+  v.text = std::to_string(value);
+}
+
 bool FakeRegistry::valueExists(RootKey root, const std::string& path, const std::string& name) {
   auto* key = find(root, path);
   return key && key->values.count(text::upperAscii(name));
@@ -126,7 +146,8 @@ std::vector<std::string> FakeRegistry::dump() const {
     for (auto& [k, key] : t) {
       if (!k.empty()) out.push_back(rootName(root) + "\\" + key.spelling);
       for (auto& [n, v] : key.values)
-        out.push_back(rootName(root) + "\\" + key.spelling + "\\[" + v.name + "]=" + v.text);
+        out.push_back(rootName(root) + "\\" + key.spelling + "\\[" + v.name + "]=" + (v.isString ? "" : "dword:") +
+                      v.text);
     }
   return out;
 }

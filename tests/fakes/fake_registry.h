@@ -20,6 +20,10 @@ class FakeRegistry : public platform::RegistryBackend {
                                         const std::string& name) override;
   void writeString(platform::RootKey root, const std::string& path, const std::string& name,
                    const std::string& value) override;
+  std::optional<std::uint32_t> readDword(platform::RootKey root, const std::string& path,
+                                         const std::string& name) override;
+  void writeDword(platform::RootKey root, const std::string& path, const std::string& name,
+                  std::uint32_t value) override;
   bool valueExists(platform::RootKey root, const std::string& path, const std::string& name) override;
   bool deleteValue(platform::RootKey root, const std::string& path, const std::string& name) override;
   bool deleteKeyTree(platform::RootKey root, const std::string& path) override;
@@ -27,11 +31,12 @@ class FakeRegistry : public platform::RegistryBackend {
 
   // Test set-up: a value of a type other than string (reading it as a string fails).
   void setDword(platform::RootKey root, const std::string& path, const std::string& name, unsigned value);
-  // Every key as "ROOT\\path" and every value as "ROOT\\path\\[name]=text", sorted.
+  // Every key as "ROOT\\path" and every value as "ROOT\\path\\[name]=text" (a DWORD
+  // as "dword:<number>"), sorted.
   std::vector<std::string> dump() const;
 
-  Faults faults{{"keyExists", "openKey", "openKeyReadOnly", "readString", "writeString", "deleteValue",
-                 "deleteKeyTree"}};
+  Faults faults{{"keyExists", "openKey", "openKeyReadOnly", "readString", "writeString", "readDword",
+                 "writeDword", "deleteValue", "deleteKeyTree"}};
 
  private:
   struct Value {

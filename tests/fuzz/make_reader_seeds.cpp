@@ -31,6 +31,7 @@ std::string writtenLog(int steps, bool logDestination) {
     hx::uninstlog::RecordingShell shell(fake.platform, log);
     if (steps > 0) {
       recordedFiles.CreateFolder("C:\\Dest\\Lib\\D7");
+      fake.files.addFile("C:\\Dest\\Lib\\D7\\a.dcu", "dcu");
       log.AddFile("C:\\Dest\\Lib\\D7\\a.dcu");
       log.AddFile("C:\\Dest\\readme.txt");
     }
@@ -52,6 +53,29 @@ std::string writtenLog(int steps, bool logDestination) {
       fake.files.addFile("C:\\Help\\H2Reg.exe", "MZ");
       shell.RegisterHelpFiles("C:\\Help\\H2Reg.exe", "C:\\Dest\\Help\\h2reg_cmd.ini");
       log.WriteEntry('F', "C:\\Dest\\with;semicolon.txt");
+    }
+    if (steps > 3) {
+      // The kinds only a log with the extended header holds: DWORD values, a
+      // counted shared package, a file kept before it was written over.
+      RegistryAccess entry(fake.registry, RootKey::LocalMachine);
+      recorded.OpenKey(&entry, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", true);
+      recorded.WriteDwordValue(&entry, "NoModify", 1);
+      fake.registry.writeDword(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib",
+                               "EstimatedSize", 12);
+      recorded.WriteDwordValue(&entry, "EstimatedSize", 4096);
+      RegistryAccess user(fake.registry, RootKey::CurrentUser);
+      recorded.OpenKey(&user, "\\Software\\Halvex\\MyLib", true);
+      recorded.WriteDwordValue(&user, "", 7);
+      fake.files.addFile("C:\\Dest\\Lib\\D7\\MyLib70.bpl", "bpl");
+      fake.files.addFolder("C:\\WINDOWS\\system32");
+      fake.files.addFile("C:\\WINDOWS\\system32\\Other.bpl", "theirs");
+      recordedFiles.HXCopySharedFile("C:\\Dest\\Lib\\D7\\MyLib70.bpl", "C:\\WINDOWS\\system32\\MyLib70.bpl",
+                                     fake.registry);
+      recordedFiles.HXCopySharedFile("C:\\Dest\\Lib\\D7\\MyLib70.bpl", "C:\\WINDOWS\\system32\\Other.bpl",
+                                     fake.registry);
+      fake.files.addFile("C:\\IDE\\Lib\\a.dcu", "the IDE's");
+      recordedFiles.HXCopyFileKeepingEarlier("C:\\Dest\\Lib\\D7\\a.dcu", "C:\\IDE\\Lib\\a.dcu");
+      recordedFiles.HXCopyFileKeepingEarlier("C:\\Dest\\Lib\\D7\\a.dcu", "C:\\IDE\\Lib\\a.dcu");
     }
   }
   return fake.files.contents("C:\\Dest\\uninstall.log");
@@ -75,7 +99,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(settingsDir);
 
   int n = 0;
-  for (int steps = 0; steps <= 3; ++steps)
+  for (int steps = 0; steps <= 4; ++steps)
     for (bool destination : {false, true}) save(logDir / ("log-" + std::to_string(n++)), writtenLog(steps, destination));
 
   const std::string single =

@@ -1,6 +1,10 @@
 #include "install/accept_destination.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
 #include <cctype>
+#include <cstdint>
 
 #include "build_settings.h"
 #include "install/product_folder.h"
@@ -35,12 +39,26 @@ class ConfirmationRegistry {
   void write(const std::string& name, const std::string& value) {
     recorded_.WriteStringValue(&registry_, true, name, value, "");
   }
+  void writeNumber(const std::string& name, std::uint32_t value) {
+    recorded_.WriteDwordValue(&registry_, name, value);
+  }
   void closeKey() { registry_.closeKey(); }
 
  private:
   uninstlog::RecordingRegistry recorded_;
   platform::RegistryAccess registry_;
 };
+
+// An earlier log as it was before this run appended to it: its length, and
+// its first byte, which the writer marks for the kinds that older
+// uninstallers do not know.
+void cutBackLog(platform::FileSystem& files, const std::string& logFile, std::int64_t length, char firstByte) {
+  std::string bytes = files.readAll(logFile);
+  if (static_cast<std::int64_t>(bytes.size()) <= length && (bytes.empty() || bytes.front() == firstByte)) return;
+  bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(length)));
+  if (!bytes.empty()) bytes.front() = firstByte;
+  files.writeAll(logFile, bytes);
+}
 
 // Takes back the registration, the copied files and the log of the last
 // confirmation: a log that was there before it is cut back to its length.
@@ -63,13 +81,8 @@ void TakeBackConfirmation(InstallContext& context) {
     context.state.UninstallLog->DeleteOnDestroy = previous.earlierLogLength < 0;
     context.state.UninstallLog.reset();
   }
-  if (previous.earlierLogLength >= 0) {
-    BestEffort([&] {
-      const std::string bytes = files.readAll(previous.logFile);
-      if (static_cast<std::int64_t>(bytes.size()) > previous.earlierLogLength)
-        files.writeAll(previous.logFile, bytes.substr(0, static_cast<std::size_t>(previous.earlierLogLength)));
-    });
-  }
+  if (previous.earlierLogLength >= 0)
+    BestEffort([&] { cutBackLog(files, previous.logFile, previous.earlierLogLength, previous.earlierLogKind); });
 }
 
 // A creation that failed half-way leaves nothing behind: the user stays on
@@ -79,9 +92,14 @@ void removeFolders(platform::FileSystem& files, const std::vector<std::string>& 
     BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
 }
 
-std::int64_t existingLength(platform::FileSystem& files, const std::string& path) {
-  if (!files.fileExists(path)) return -1;
-  return files.open(path, platform::OpenMode::Read, platform::Share::DenyNone)->size();
+// The length of an earlier log (-1: none) and its first byte.
+std::pair<std::int64_t, char> earlierLog(platform::FileSystem& files, const std::string& path) {
+  if (!files.fileExists(path)) return {-1, 0};
+  auto log = files.open(path, platform::OpenMode::Read, platform::Share::DenyNone);
+  char first = 0;
+  const std::int64_t length = log->size();
+  if (length > 0) log->readExact(&first, 1);
+  return {length, first};
 }
 
 }  // namespace
@@ -145,7 +163,7 @@ void RegisterProduct(InstallContext& context, bool created) {
   journal.folder = dest;
   journal.created = created;
   journal.logFile = text::withTrailingBackslash(dest) + "uninstall.log";
-  journal.earlierLogLength = existingLength(files, journal.logFile);
+  std::tie(journal.earlierLogLength, journal.earlierLogKind) = earlierLog(files, journal.logFile);
   try {
     context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
         context.platform, dest, run.ProductName, run.ProductVersion, created);
@@ -156,8 +174,7 @@ void RegisterProduct(InstallContext& context, bool created) {
       if (journal.earlierLogLength < 0)
         files.deleteFile(journal.logFile);
       else
-        files.writeAll(journal.logFile,
-                       files.readAll(journal.logFile).substr(0, static_cast<std::size_t>(journal.earlierLogLength)));
+        cutBackLog(files, journal.logFile, journal.earlierLogLength, journal.earlierLogKind);
     });
     if (created) BestEffort([&] { files.removeFolder(dest); });
     throw;
@@ -197,7 +214,40 @@ void RegisterProduct(InstallContext& context, bool created) {
     machine.write("InstallLocation", dest);
     machine.write("URLInfoAbout", build::kVendorUrl);
     machine.write("URLUpdateInfo", build::kVendorUrl);
+    // There is nothing to modify or repair: the buttons would run the uninstaller.
+    machine.writeNumber("NoModify", 1);
+    machine.writeNumber("NoRepair", 1);
     machine.closeKey();
+  }
+}
+
+void RecordEstimatedSize(InstallContext& context) {
+  auto* log = context.state.UninstallLog.get();
+  if (!log) return;
+  auto& files = context.platform.files;
+  std::uint64_t bytes = 0;
+  std::vector<std::string> counted;
+  for (const auto& file : log->WrittenFiles()) {
+    if (std::find_if(counted.begin(), counted.end(),
+                     [&](const std::string& seen) { return text::equalsNoCase(seen, file); }) != counted.end())
+      continue;
+    counted.push_back(file);
+    // A file that cannot be measured (gone, in use) only makes the figure smaller.
+    BestEffort([&] {
+      if (files.fileExists(file))
+        bytes += static_cast<std::uint64_t>(files.open(file, platform::OpenMode::Read, platform::Share::DenyNone)->size());
+    });
+  }
+  const auto kilobytes = static_cast<std::uint32_t>(std::min<std::uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
+  try {
+    uninstlog::RecordingRegistry recorded(*log);
+    platform::RegistryAccess registry(context.platform.registry, RootKey::LocalMachine);
+    if (!recorded.OpenKey(&registry, kUninstallKeyPrefix + context.runSettings().ProductName, false)) return;
+    recorded.WriteDwordValue(&registry, "EstimatedSize", kilobytes);
+  } catch (const uninstlog::ELogWriteError&) {
+    throw;
+  } catch (const std::exception&) {
+    // The entry without its size is still complete.
   }
 }
 

@@ -26,6 +26,11 @@ bool AcceptDestination(InstallContext& context);
 // log writer in DestDir, the uninstaller copied beside it, then the product's
 // registration. `created`: setup made the folder.
 void RegisterProduct(InstallContext& context, bool created);
+// At the end of the installation, when the size is known: the Add/Remove
+// Programs entry's EstimatedSize, the kilobytes (rounded up) of the files
+// this run recorded as written. Only a failure of the log propagates; an
+// entry without its size is still complete.
+void RecordEstimatedSize(InstallContext& context);
 // Nothing when the product names no extension or no file type.
 void RegisterFileAssociation(InstallContext& context, const setup::TSetupSettings& product);
 

@@ -14,6 +14,7 @@ struct ConfirmedDestination {
   bool created = false;       // setup made the folder
   std::string logFile;
   std::int64_t earlierLogLength = -1;  // the log's length before; -1: there was none
+  char earlierLogKind = 0;             // its first byte, which the writer may have marked
   // The files copied in, keys created and values written, as recorded.
   uninstlog::ChangeJournal changes;
 };

@@ -28,7 +28,7 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
     const std::string source = destDir + "\\" + product.HelpFolder + "\\" + name;
     if (!files.fileExists(source)) continue;
     try {
-      RecordedFiles(context).HXCopyFile(source, rootDir + "\\" + product.HelpFolder + "\\" + name, false);
+      RecordedFiles(context).HXCopyFileKeepingEarlier(source, rootDir + "\\" + product.HelpFolder + "\\" + name);
     } catch (const uninstlog::ELogWriteError&) {
       throw;
     } catch (const std::exception&) {
@@ -71,7 +71,7 @@ void installHelp2(InstallContext& context, const setup::TSetupSettings& product,
     for (const char* extension : {".hxs", ".hxc", ".hxt", ".ini"}) {
       // The title keeps its name as listed; its companions share its base name.
       const std::string file = extension == std::string(".hxs") ? name : withExtension(name, extension);
-      if (files.fileExists(source + file)) recorded.HXCopyFile(source + file, helpFolder + file, false);
+      if (files.fileExists(source + file)) recorded.HXCopyFileKeepingEarlier(source + file, helpFolder + file);
     }
     shell.RegisterHelpFiles(tool, helpFolder + withExtension(name, ".ini"));
   }

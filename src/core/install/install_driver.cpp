@@ -1,5 +1,6 @@
 #include "install/install_driver.h"
 
+#include "install/accept_destination.h"
 #include "install/help_registration.h"
 #include "install/ide_registry_settings.h"
 #include "install/pack_placement.h"
@@ -48,6 +49,7 @@ void TFormProgress::RunInstallation() {
     context_.state.DestDir = context_.choices.destination;
     // The set's own documents beside its products; its history is theirs.
     if (run.MultipleProducts) CopyProductDocuments(context_, true, true, false);
+    RecordEstimatedSize(context_);
     InstallStatus = InstallState::Normal;
     FormClose();
   } catch (const Cancelled&) {

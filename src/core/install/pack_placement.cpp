@@ -80,7 +80,8 @@ void copyDocument(InstallContext& context, const std::string& name, const std::s
 }
 
 // Copies a runtime package from `folder` into the system folder that
-// `systemFolder` names (nothing: there is none, and nothing is copied). A
+// `systemFolder` names (nothing: there is none, and nothing is copied),
+// counted there as other installations' packages are. A
 // package the library pack did not bring is not copied; one that cannot be
 // copied ends setup.
 void copyRuntimePackage(InstallContext& context, const std::string& folder, const std::string& package,
@@ -92,7 +93,8 @@ void copyRuntimePackage(InstallContext& context, const std::string& folder, cons
   try {
     const auto target = systemFolder();
     if (!target) return;
-    copied = RecordedFiles(context).HXCopyFile(source, text::withTrailingBackslash(*target) + package, false);
+    copied = RecordedFiles(context).HXCopySharedFile(source, text::withTrailingBackslash(*target) + package,
+                                                     context.platform.registry);
   } catch (const uninstlog::ELogWriteError&) {
     throw;
   } catch (const Error&) {
@@ -175,7 +177,7 @@ void CopyFilesByMask(InstallContext& context, const std::string& mask, const std
   auto& files = context.platform.files;
   const std::string folder = text::folderPart(mask);
   for (const auto& name : files.findFiles(mask))
-    RecordedFiles(context).HXCopyFile(folder + name, targetFolder + name, false);
+    RecordedFiles(context).HXCopyFileKeepingEarlier(folder + name, targetFolder + name);
 }
 
 void CopyProductDocuments(InstallContext& context, bool readme, bool license, bool history) {

@@ -26,6 +26,8 @@ std::string LibDir(const InstallContext& context, int row);
 // products of the run. Unpacking failures propagate as they are.
 void UnpackProductPacks(InstallContext& context, const UnpackHooks& hooks, int ordinal, int count);
 void CopyLibraryFiles(InstallContext& context, int row);
+// Copies into an IDE's own folders: a file already there is kept in the
+// Backup folder beside the log, for the uninstaller to put back.
 // `mask`: a full path whose last part holds wildcards; `targetFolder` ends
 // with a backslash and is not created. Failed copies are passed over.
 void CopyFilesByMask(InstallContext& context, const std::string& mask, const std::string& targetFolder);

@@ -62,6 +62,14 @@ void RegistryAccess::writeString(const std::string& name, const std::string& val
   backend_.writeString(root_, current_, name, value);
 }
 
+std::optional<std::uint32_t> RegistryAccess::readDword(const std::string& name) {
+  return backend_.readDword(root_, current_, name);
+}
+
+void RegistryAccess::writeDword(const std::string& name, std::uint32_t value) {
+  backend_.writeDword(root_, current_, name, value);
+}
+
 bool RegistryAccess::valueExists(const std::string& name) {
   return backend_.valueExists(root_, current_, name);
 }

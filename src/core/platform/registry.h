@@ -37,6 +37,11 @@ class RegistryBackend {
   // Raises PlatformError when the write is refused.
   virtual void writeString(RootKey root, const std::string& path, const std::string& name,
                            const std::string& value) = 0;
+  // The number of a DWORD value; nullopt when the key or value is missing.
+  // A value of another type raises PlatformError.
+  virtual std::optional<std::uint32_t> readDword(RootKey root, const std::string& path, const std::string& name) = 0;
+  // Raises PlatformError when the write is refused.
+  virtual void writeDword(RootKey root, const std::string& path, const std::string& name, std::uint32_t value) = 0;
   virtual bool valueExists(RootKey root, const std::string& path, const std::string& name) = 0;
   virtual bool deleteValue(RootKey root, const std::string& path, const std::string& name) = 0;
   // Deletes the key with all its subkeys and values.
@@ -66,6 +71,8 @@ class RegistryAccess {
   // Empty text when the value does not exist.
   std::string readString(const std::string& name);
   void writeString(const std::string& name, const std::string& value);
+  std::optional<std::uint32_t> readDword(const std::string& name);
+  void writeDword(const std::string& name, std::uint32_t value);
   bool valueExists(const std::string& name);
   bool deleteValue(const std::string& name);
   bool deleteKey(const std::string& key);

@@ -88,7 +88,7 @@ void THXUninstall::ParseLine(int LineNum) {
 
 void THXUninstall::ParseFirstLine() {
   ParseLine(0);
-  if (LineKind != ukHeader) throw Error("Error parsing first line - invalid first symbol");
+  if (LineKind != ukHeader && LineKind != ukHeaderExtended) throw Error("Error parsing first line - invalid first symbol");
   if (LineField1.empty()) throw Error("Error parsing product name");
   if (LineField2.empty()) throw Error("Error parsing product version");
   if (LineField3.empty()) throw Error("Error parsing installation date");
@@ -118,6 +118,8 @@ void THXUninstall::ClassifyLines() {
   // Folders and keys go children first: setup recorded them after their parents.
   std::reverse(StepActions[usFolders].begin(), StepActions[usFolders].end());
   std::reverse(StepActions[usRegistryKeys].begin(), StepActions[usRegistryKeys].end());
+  // A file written over by two installations must end as before the first.
+  NewestFirstPerFile(StepActions[usFiles]);
   // A value written twice (an installation appended to an earlier log, two
   // products setting the same value) must end with its first old text.
   NewestFirstPerValue(StepActions[usRegistryValues]);
@@ -159,27 +161,47 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
       platform_.shell.runHiddenAndWait(action.path, HelpUnregisterParameters(action.text), kHelpToolWaitMs);
       break;
     case UndoAction::Kind::DeleteFile:
-      // Setup made the file; a read-only attribute (a copy from a CD, a
-      // checked-in file) does not make it the user's.
-      if (!platform_.files.deleteFile(action.path) && platform_.files.isReadOnly(action.path) &&
-          platform_.files.setReadOnly(action.path, false) && !platform_.files.deleteFile(action.path))
-        platform_.files.setReadOnly(action.path, true);
-      // A file in use (a package loaded by a running IDE) goes at the next
-      // restart. Not the uninstaller itself: the batch file removes it, and a
-      // pending deletion would hit a new installation into the same folder.
-      if (platform_.files.fileExists(action.path) && text::upperAscii(action.path) != self)
-        platform_.files.deleteFileAtReboot(action.path);
+      DeleteFileOfSetup(action.path, self);
       break;
+    case UndoAction::Kind::ReleaseSharedFile: {
+      registry.setRootKey(RootKey::LocalMachine);
+      // A count that is gone names no other user: the file is ours alone.
+      const bool counted = registry.openKey(kSharedDllsKey, false);
+      const std::uint32_t count = counted ? registry.readDword(action.path).value_or(0) : 0;
+      if (count > 1) {
+        registry.writeDword(action.path, count - 1);
+        registry.closeKey();
+        break;
+      }
+      if (counted) registry.deleteValue(action.path);
+      registry.closeKey();
+      DeleteFileOfSetup(action.path, self);
+      break;
+    }
+    case UndoAction::Kind::PutBackFile: {
+      auto& files = platform_.files;
+      // Without its copy the file setup wrote stays: deleting it would lose
+      // what another program put there.
+      if (!files.fileExists(action.text)) break;
+      if (files.fileExists(action.path) && files.isReadOnly(action.path)) files.setReadOnly(action.path, false);
+      if (!files.copyFile(action.text, action.path, false)) break;
+      if (!files.deleteFile(action.text) && files.isReadOnly(action.text) && files.setReadOnly(action.text, false))
+        files.deleteFile(action.text);
+      break;
+    }
     case UndoAction::Kind::RemoveFolder:
       platform_.files.removeFolder(action.path);
       break;
     case UndoAction::Kind::RestoreValue:
+    case UndoAction::Kind::RestoreDword:
     case UndoAction::Kind::DeleteValue:
     case UndoAction::Kind::CutFromValue:
       registry.setRootKey(action.root);
       if (!registry.openKey(action.path, false)) return;
       if (action.kind == UndoAction::Kind::RestoreValue)
         registry.writeString(action.name, action.text);
+      else if (action.kind == UndoAction::Kind::RestoreDword)
+        registry.writeDword(action.name, action.number);
       else if (action.kind == UndoAction::Kind::DeleteValue)
         registry.deleteValue(action.name);
       else if (const std::string rest = text::removeAll(registry.readString(action.name), action.text);
@@ -194,6 +216,18 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
       registry.deleteKey(action.path);
       break;
   }
+}
+
+void THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string& self) {
+  // Setup made the file; a read-only attribute (a copy from a CD, a
+  // checked-in file) does not make it the user's.
+  if (!platform_.files.deleteFile(path) && platform_.files.isReadOnly(path) &&
+      platform_.files.setReadOnly(path, false) && !platform_.files.deleteFile(path))
+    platform_.files.setReadOnly(path, true);
+  // A file in use (a package loaded by a running IDE) goes at the next
+  // restart. Not the uninstaller itself: the batch file removes it, and a
+  // pending deletion would hit a new installation into the same folder.
+  if (platform_.files.fileExists(path) && text::upperAscii(path) != self) platform_.files.deleteFileAtReboot(path);
 }
 
 void THXUninstall::WriteBatchFile() {

@@ -49,6 +49,7 @@ class THXUninstall {
   void ReportProgress(TUninstallStep Step, int done, int count);
   void RunStep(TUninstallStep step);
   void Execute(const UndoAction& action, platform::RegistryAccess& registry, const std::string& self);
+  void DeleteFileOfSetup(const std::string& path, const std::string& self);
   void WriteBatchFile();
 
   platform::Platform& platform_;

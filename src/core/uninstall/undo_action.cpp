@@ -36,6 +36,18 @@ UndoAction valueAction(const LogLine& entry) {
     case ukValueExtendedHKCU: action.root = RootKey::CurrentUser; action.kind = UndoAction::Kind::CutFromValue; break;
     default: action.root = RootKey::LocalMachine; action.kind = UndoAction::Kind::CutFromValue; break;
   }
+  if (entry.kind == ukDwordChangedHKLM || entry.kind == ukDwordChangedHKCU || entry.kind == ukDwordChangedHKCR) {
+    action.root = entry.kind == ukDwordChangedHKCR   ? RootKey::ClassesRoot
+                  : entry.kind == ukDwordChangedHKCU ? RootKey::CurrentUser
+                                                     : RootKey::LocalMachine;
+    action.kind = UndoAction::Kind::RestoreDword;
+    action.text.clear();
+    // An old number that does not read as one cannot be put back; the value
+    // setup wrote is then deleted rather than left with setup's number.
+    if (!entry.valueWasMissing && text::parseDword(entry.field3, action.number)) return action;
+    action.kind = UndoAction::Kind::DeleteValue;
+    return action;
+  }
   if (entry.valueWasMissing && action.kind == UndoAction::Kind::RestoreValue)
     action.kind = UndoAction::Kind::DeleteValue;
   if (entry.valueWasMissing && action.kind == UndoAction::Kind::CutFromValue) action.deleteWhenEmpty = true;
@@ -46,11 +58,12 @@ UndoAction valueAction(const LogLine& entry) {
 
 int KindClass(char kind) {
   switch (kind) {
-    case ukFile: return usFiles;
+    case ukFile: case ukSharedFile: case ukFileBackedUp: return usFiles;
     case ukHelp: return usHelpFiles;
     case ukFolder: return usFolders;
     case ukValueChangedHKLM: case ukValueChangedHKCU: case ukValueChangedHKCR:
     case ukValueExtendedHKLM: case ukValueExtendedHKCU: case ukValueExtendedHKCR:
+    case ukDwordChangedHKLM: case ukDwordChangedHKCU: case ukDwordChangedHKCR:
       return usRegistryValues;
     case ukKeyCreatedHKLM: case ukKeyCreatedHKCU: case ukKeyCreatedHKCR:
       return usRegistryKeys;
@@ -62,7 +75,11 @@ UndoAction ActionFor(TUninstallStep step, const LogLine& entry) {
   using Kind = UndoAction::Kind;
   switch (step) {
     case usHelpFiles: return {Kind::RunHelpTool, RootKey::LocalMachine, entry.field1, "", entry.field2};
-    case usFiles: return {Kind::DeleteFile, RootKey::LocalMachine, entry.field1, {}, {}};
+    case usFiles:
+      if (entry.kind == ukSharedFile) return {Kind::ReleaseSharedFile, RootKey::LocalMachine, entry.field1, {}, {}};
+      if (entry.kind == ukFileBackedUp)
+        return {Kind::PutBackFile, RootKey::LocalMachine, entry.field1, {}, entry.field2};
+      return {Kind::DeleteFile, RootKey::LocalMachine, entry.field1, {}, {}};
     case usFolders: return {Kind::RemoveFolder, RootKey::LocalMachine, entry.field1, {}, {}};
     case usRegistryValues: return valueAction(entry);
     case usRegistryKeys:
@@ -85,7 +102,12 @@ std::string Describe(const UndoAction& action) {
     case UndoAction::Kind::RunHelpTool: return "run " + action.path + " " + HelpUnregisterParameters(action.text);
     case UndoAction::Kind::DeleteFile: return "delete file " + action.path;
     case UndoAction::Kind::RemoveFolder: return "remove folder " + action.path + " if empty";
+    case UndoAction::Kind::ReleaseSharedFile:
+      return "count down shared file " + action.path + " in " + keyText(RootKey::LocalMachine, kSharedDllsKey) +
+             " (deleted with its count at zero)";
+    case UndoAction::Kind::PutBackFile: return "put back file " + action.path + " from " + action.text;
     case UndoAction::Kind::RestoreValue: return "set " + where() + " back to \"" + action.text + "\"";
+    case UndoAction::Kind::RestoreDword: return "set " + where() + " back to DWORD " + std::to_string(action.number);
     case UndoAction::Kind::DeleteValue: return "delete " + where() + " (setup created it)";
     case UndoAction::Kind::CutFromValue:
       return "cut \"" + action.text + "\" out of " + where() +
@@ -93,6 +115,23 @@ std::string Describe(const UndoAction& action) {
     case UndoAction::Kind::DeleteKey: return "delete key " + keyText(action.root, action.path) + " with all below it";
   }
   return {};
+}
+
+namespace {
+
+template <typename Identity>
+void reverseAmongThemselves(std::vector<UndoAction>& actions, Identity identity) {
+  std::map<std::string, std::vector<std::size_t>> places;
+  for (std::size_t i = 0; i < actions.size(); ++i) places[identity(actions[i])].push_back(i);
+  for (const auto& [same, at] : places) {
+    for (std::size_t i = 0, j = at.size() - 1; i < j; ++i, --j) std::swap(actions[at[i]], actions[at[j]]);
+  }
+}
+
+}  // namespace
+
+void NewestFirstPerFile(std::vector<UndoAction>& files) {
+  reverseAmongThemselves(files, [](const UndoAction& a) { return text::upperAscii(a.path); });
 }
 
 void NewestFirstPerValue(std::vector<UndoAction>& values) {
@@ -103,11 +142,7 @@ void NewestFirstPerValue(std::vector<UndoAction>& values) {
     return std::to_string(static_cast<std::uint32_t>(a.root)) + '\t' + text::upperAscii(key) + '\t' +
            text::upperAscii(a.name);
   };
-  std::map<std::string, std::vector<std::size_t>> places;
-  for (std::size_t i = 0; i < values.size(); ++i) places[identity(values[i])].push_back(i);
-  for (const auto& [value, at] : places) {
-    for (std::size_t i = 0, j = at.size() - 1; i < j; ++i, --j) std::swap(values[at[i]], values[at[j]]);
-  }
+  reverseAmongThemselves(values, identity);
 }
 
 }  // namespace hx::uninstall

@@ -2,6 +2,7 @@
 // real run carries out and what the dry run describes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@ struct UndoAction {
   enum class Kind {
     RunHelpTool,   // path: the tool, text: its command file
     DeleteFile,    // path
+    ReleaseSharedFile,  // path: counted down in SharedDLLs, deleted with its count at zero
+    PutBackFile,   // path: the file, text: the copy setup kept of it
     RemoveFolder,  // path, only when empty
     RestoreValue,  // root, path: key, name, text: the old text
+    RestoreDword,  // root, path: key, name, number: the old number
     DeleteValue,   // root, path: key, name (the value did not exist before setup)
     CutFromValue,  // root, path: key, name, text: what setup added
     DeleteKey,     // root, path: key, with everything below it
@@ -37,6 +41,7 @@ struct UndoAction {
   // CutFromValue of a value setup created: deleted when nothing but what
   // setup added was in it, so that no empty value is left behind.
   bool deleteWhenEmpty = false;
+  std::uint32_t number = 0;
 };
 
 // The step a line kind belongs to; kStepCount for kinds no step undoes.
@@ -50,6 +55,12 @@ std::string HelpUnregisterParameters(const std::string& commandFile);
 
 // One line saying what the action does, for the dry run.
 std::string Describe(const UndoAction& action);
+
+// Puts the entries that name the same file (deleted, counted or put back) in
+// reverse order among the places they hold, the others staying where they
+// are, so that a file two installations wrote over ends as it was before the
+// first of them.
+void NewestFirstPerFile(std::vector<UndoAction>& files);
 
 // Puts the entries that name the same registry value in reverse order among
 // the places they hold, the others staying where they are, so that the

@@ -33,6 +33,15 @@ char valueKind(RootKey root, bool keepOldText) {
   }
 }
 
+char dwordKind(RootKey root) {
+  switch (root) {
+    case RootKey::ClassesRoot: return ukDwordChangedHKCR;
+    case RootKey::CurrentUser: return ukDwordChangedHKCU;
+    case RootKey::LocalMachine: return ukDwordChangedHKLM;
+    default: throw Error(invalidRootKey(root));
+  }
+}
+
 }  // namespace
 
 LogLine FolderEntry(const std::string& folder) { return {ukFolder, folder, {}, {}}; }
@@ -50,6 +59,19 @@ LogLine ValueEntry(RootKey root, bool keepOldText, const std::string& key, const
   LogLine entry{valueKind(root, keepOldText), key, name, text};
   entry.valueWasMissing = wasMissing;
   return entry;
+}
+
+LogLine DwordEntry(RootKey root, const std::string& key, const std::string& name,
+                   std::optional<std::uint32_t> oldNumber) {
+  LogLine entry{dwordKind(root), key, name, oldNumber ? std::to_string(*oldNumber) : std::string()};
+  entry.valueWasMissing = !oldNumber;
+  return entry;
+}
+
+LogLine SharedFileEntry(const std::string& fileName) { return {ukSharedFile, fileName, {}, {}}; }
+
+LogLine BackedUpFileEntry(const std::string& fileName, const std::string& backup) {
+  return {ukFileBackedUp, fileName, backup, {}};
 }
 
 }  // namespace hx::uninstlog

@@ -1,6 +1,8 @@
 // The entry of uninstall.log for each kind of change setup records.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/registry.h"
@@ -20,5 +22,15 @@ LogLine KeyCreatedEntry(platform::RootKey root, const std::string& key);
 // kind.
 LogLine ValueEntry(platform::RootKey root, bool keepOldText, const std::string& key, const std::string& name,
                    const std::string& text, bool wasMissing);
+
+// A DWORD value setup wrote outright in `key`, with the number it had
+// before (none: there was no such value). The same error for a root without
+// a kind.
+LogLine DwordEntry(platform::RootKey root, const std::string& key, const std::string& name,
+                   std::optional<std::uint32_t> oldNumber);
+// A file setup wrote into a shared folder and counted in SharedDLLs.
+LogLine SharedFileEntry(const std::string& fileName);
+// A file that existed before setup wrote over it, and the copy kept of it.
+LogLine BackedUpFileEntry(const std::string& fileName, const std::string& backup);
 
 }  // namespace hx::uninstlog

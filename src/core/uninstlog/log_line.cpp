@@ -10,6 +10,7 @@ bool isValueEntry(char kind) {
   switch (kind) {
     case ukValueChangedHKLM: case ukValueChangedHKCU: case ukValueChangedHKCR:
     case ukValueExtendedHKLM: case ukValueExtendedHKCU: case ukValueExtendedHKCR:
+    case ukDwordChangedHKLM: case ukDwordChangedHKCU: case ukDwordChangedHKCR:
       return true;
     default:
       return false;

@@ -1,6 +1,8 @@
 #include "uninstlog/recording_file_system.h"
 
+#include "platform/error.h"
 #include "uninstlog/log_entries.h"
+#include "uninstlog/uUninstallConst.h"
 #include "util/best_effort.h"
 #include "util/text.h"
 
@@ -42,16 +44,91 @@ bool RecordingFileSystem::CreateFolder(const std::string& dir) {
   return made;
 }
 
-bool RecordingFileSystem::HXCopyFile(const std::string& source, const std::string& dest, bool failIfExists) {
+namespace {
+
+// "C:\Borland\Delphi7\Lib\Grid.dcu" -> "C_Borland_Delphi7_Lib_Grid.dcu":
+// the name says which file it keeps.
+std::string backupName(const std::string& path) {
+  std::string name;
+  for (char c : path) {
+    if (c == ':') continue;
+    name += c == '\\' ? '_' : c;
+  }
+  return name;
+}
+
+void deleteEvenReadOnly(platform::FileSystem& files, const std::string& path) {
+  if (!files.deleteFile(path) && files.isReadOnly(path) && files.setReadOnly(path, false)) files.deleteFile(path);
+}
+
+}  // namespace
+
+bool RecordingFileSystem::copyReplacing(const std::string& source, const std::string& dest) {
   // Replaced like the unpacker's targets: a read-only file in the way is
   // an earlier copy, not a reason to keep the old version.
-  const bool wasReadOnly = !failIfExists && files_.fileExists(dest) && files_.isReadOnly(dest);
+  const bool wasReadOnly = files_.fileExists(dest) && files_.isReadOnly(dest);
   if (wasReadOnly) files_.setReadOnly(dest, false);
-  if (!files_.copyFile(source, dest, failIfExists)) {
-    if (wasReadOnly) files_.setReadOnly(dest, true);
+  if (files_.copyFile(source, dest, false)) return true;
+  if (wasReadOnly) files_.setReadOnly(dest, true);
+  return false;
+}
+
+bool RecordingFileSystem::HXCopyFile(const std::string& source, const std::string& dest, bool failIfExists) {
+  if (failIfExists ? !files_.copyFile(source, dest, true) : !copyReplacing(source, dest)) return false;
+  RecordChange(log(" - HXCopyFile"), FileEntry(dest), [&files = files_, dest] { files.deleteFile(dest); }, journal_);
+  return true;
+}
+
+bool RecordingFileSystem::HXCopySharedFile(const std::string& source, const std::string& dest,
+                                           platform::RegistryBackend& registry) {
+  constexpr auto machine = platform::RootKey::LocalMachine;
+  auto& writer = log(" - HXCopyFile");
+  const bool existed = files_.fileExists(dest);
+  const std::optional<std::uint32_t> count = registry.readDword(machine, kSharedDllsKey, dest);
+  if (!copyReplacing(source, dest)) return false;
+  auto& files = files_;
+  const auto takeBack = [&files, &registry, dest, existed, count] {
+    if (count)
+      registry.writeDword(machine, kSharedDllsKey, dest, *count);
+    else
+      registry.deleteValue(machine, kSharedDllsKey, dest);
+    if (!existed) files.deleteFile(dest);
+  };
+  try {
+    if (!registry.openKey(machine, kSharedDllsKey, true))
+      throw platform::PlatformError("Failed to set data for '" + dest + "'");
+    registry.writeDword(machine, kSharedDllsKey, dest, (count ? *count : existed ? 1u : 0u) + 1u);
+  } catch (...) {
+    // Uncounted, the next uninstaller of another product could delete it.
+    BestEffort(takeBack);
+    throw;
+  }
+  RecordChange(writer, SharedFileEntry(dest), takeBack, journal_);
+  return true;
+}
+
+bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, const std::string& dest) {
+  if (!files_.fileExists(dest)) return HXCopyFile(source, dest, false);
+  auto& writer = log(" - HXCopyFile");
+  const std::string folder = text::folderPart(writer.LogFileName()) + kBackupFolder;
+  if (!CreateFolder(folder)) return false;
+  // An earlier installation into the same folder may have kept this file
+  // already: each backup keeps its own copy.
+  std::string backup = folder + "\\" + backupName(dest);
+  for (int n = 2; files_.fileExists(backup); ++n) backup = folder + "\\" + backupName(dest) + "." + std::to_string(n);
+  if (!files_.copyFile(dest, backup, true)) return false;
+  if (!copyReplacing(source, dest)) {
+    BestEffort([&] { deleteEvenReadOnly(files_, backup); });
     return false;
   }
-  RecordChange(log(" - HXCopyFile"), FileEntry(dest), [&files = files_, dest] { files.deleteFile(dest); }, journal_);
+  auto& files = files_;
+  RecordChange(
+      writer, BackedUpFileEntry(dest, backup),
+      [&files, dest, backup] {
+        if (files.fileExists(dest) && files.isReadOnly(dest)) files.setReadOnly(dest, false);
+        if (files.copyFile(backup, dest, false)) deleteEvenReadOnly(files, backup);
+      },
+      journal_);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/registry.h"
 #include "uninstlog/change_journal.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
@@ -25,6 +26,18 @@ class RecordingFileSystem {
   // Copies a file and records the copy. False (nothing recorded) when the
   // copy fails; raises when it succeeded without a log.
   bool HXCopyFile(const std::string& source, const std::string& dest, bool failIfExists);
+  // Copies a file into a shared folder (the system folders) and counts it in
+  // SharedDLLs: one more user; a file that was there without a count has an
+  // unknown earlier user, counted as one. False (nothing counted or
+  // recorded) when the copy fails; a count of another type raises before
+  // the copy.
+  bool HXCopySharedFile(const std::string& source, const std::string& dest, platform::RegistryBackend& registry);
+  // Copies a file into a folder of another program (an IDE's own folders):
+  // a file already there is first copied into the Backup folder beside the
+  // log and recorded with its copy, so that the uninstaller puts it back; a
+  // new one is recorded as HXCopyFile records it. False when the backup or
+  // the copy fails (the earlier file is then as it was).
+  bool HXCopyFileKeepingEarlier(const std::string& source, const std::string& dest);
   // Records a file created by other means (a stream); when the log cannot
   // take it, the creator takes the file back.
   void AddFile(const std::string& fileName);
@@ -35,6 +48,8 @@ class RecordingFileSystem {
 
  private:
   THXMakeUninstallLog& log(const char* operation) const;
+  // Copies over `dest`, a read-only file in the way included.
+  bool copyReplacing(const std::string& source, const std::string& dest);
 
   platform::FileSystem& files_;
   THXMakeUninstallLog* log_;

@@ -58,4 +58,24 @@ void RecordingRegistry::WriteStringValue(platform::RegistryAccess* registry, boo
       journal_);
 }
 
+void RecordingRegistry::WriteDwordValue(platform::RegistryAccess* registry, const std::string& name,
+                                        std::uint32_t value) {
+  auto& access = present(registry);
+  const auto root = access.rootKey();
+  DwordEntry(root, currentKey_, name, std::nullopt);
+  const std::optional<std::uint32_t> old = access.readDword(name);
+  access.writeDword(name, value);
+  const std::string path = access.currentPath();
+  auto& backend = access.backend();
+  RecordChange(
+      log_, DwordEntry(root, currentKey_, name, old),
+      [&backend, root, path, name, old] {
+        if (old)
+          backend.writeDword(root, path, name, *old);
+        else
+          backend.deleteValue(root, path, name);
+      },
+      journal_);
+}
+
 }  // namespace hx::uninstlog

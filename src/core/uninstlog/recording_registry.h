@@ -1,7 +1,8 @@
-// The registry as setup changes it: each key it creates and each string
-// value it writes is recorded in the uninstall log before the call returns.
+// The registry as setup changes it: each key it creates and each string or
+// DWORD value it writes is recorded in the uninstall log before the call returns.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/registry.h"
@@ -26,6 +27,11 @@ class RecordingRegistry {
   // recorded as such) or the text added to a list value.
   void WriteStringValue(platform::RegistryAccess* registry, bool keepOldText, const std::string& name,
                         const std::string& value, const std::string& addedText);
+
+  // Writes a DWORD value in the key last given to OpenKey and records the
+  // number it had before, or that it had none. A value of another type in
+  // the way raises before anything is written.
+  void WriteDwordValue(platform::RegistryAccess* registry, const std::string& name, std::uint32_t value);
 
   const std::string& CurrentKey() const { return currentKey_; }
 

@@ -20,7 +20,18 @@ THXMakeUninstallLog::THXMakeUninstallLog(platform::Platform& platform, const std
                                          bool logDestination)
     : platform_(platform), logFileName_(text::withTrailingBackslash(dir) + "uninstall.log") {
   logStream_ = platform_.files.openForAppend(logFileName_, platform::Share::Exclusive);
-  WriteEntry(ukHeader, productName, productVersion, platform_.system.localDateTimeText());
+  const std::int64_t earlierLength = logStream_->size();
+  if (earlierLength > 0) {
+    // Same length, so the entries behind it stay where they are.
+    char first = 0;
+    logStream_->seek(0);
+    logStream_->readExact(&first, 1);
+    if (first == ukHeader) {
+      logStream_->seek(0);
+      logStream_->write(&ukHeaderExtended, 1);
+    }
+  }
+  WriteEntry(ukHeaderExtended, productName, productVersion, platform_.system.localDateTimeText());
   if (logDestination) WriteEntry(FolderEntry(dir));
 }
 
@@ -50,6 +61,13 @@ void THXMakeUninstallLog::WriteEntry(const LogLine& entry) {
   } catch (const PlatformError& e) {
     throw ELogWriteError(e.what());
   }
+  if (entry.kind == ukFile || entry.kind == ukSharedFile || entry.kind == ukFileBackedUp)
+    writtenFiles_.push_back(entry.field1);
+}
+
+std::vector<std::string> THXMakeUninstallLog::WrittenFiles() const {
+  std::lock_guard<std::mutex> guard(logLock_);
+  return writtenFiles_;
 }
 
 void THXMakeUninstallLog::AddFile(const std::string& fileName) { WriteEntry(FileEntry(fileName)); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/platform.h"
@@ -25,7 +26,9 @@ class THXMakeUninstallLog {
  public:
   // Opens Dir\uninstall.log exclusively, appending to an earlier log, and
   // writes the header; with logDestination also the entry saying that setup
-  // created Dir itself. File errors propagate.
+  // created Dir itself. An earlier log's first header gets the extended
+  // kind first, so that an older uninstaller refuses the whole log rather
+  // than undo part of it. File errors propagate.
   THXMakeUninstallLog(platform::Platform& platform, const std::string& dir,
                       const std::string& productName, const std::string& productVersion,
                       bool logDestination);
@@ -44,6 +47,9 @@ class THXMakeUninstallLog {
   void AddFile(const std::string& fileName);
 
   const std::string& LogFileName() const { return logFileName_; }
+  // The files this writer recorded as written (created, counted or written
+  // over), in log order.
+  std::vector<std::string> WrittenFiles() const;
 
   // When set, destroying the writer deletes its log file.
   bool DeleteOnDestroy = false;
@@ -52,7 +58,8 @@ class THXMakeUninstallLog {
   platform::Platform& platform_;
   std::string logFileName_;
   std::unique_ptr<platform::File> logStream_;
-  std::mutex logLock_;
+  std::vector<std::string> writtenFiles_;
+  mutable std::mutex logLock_;
 };
 
 }  // namespace hx::uninstlog

@@ -7,6 +7,12 @@ namespace hx::uninstlog {
 inline constexpr char ukSeparator = '\t';
 
 inline constexpr char ukHeader = ';';
+// The header of a log that may hold the kinds below, which an uninstaller
+// that knows only the others would pass over while undoing the rest: such an
+// uninstaller refuses a log whose first character is not ukHeader, before
+// it changes anything. Setup writes this header and marks an earlier log
+// with it before appending.
+inline constexpr char ukHeaderExtended = '!';
 inline constexpr char ukFolder = 'D';
 inline constexpr char ukFile = 'F';
 inline constexpr char ukHelp = 'H';
@@ -19,8 +25,25 @@ inline constexpr char ukValueExtendedHKCR = 'c';
 inline constexpr char ukKeyCreatedHKLM = '1';
 inline constexpr char ukKeyCreatedHKCU = '2';
 inline constexpr char ukKeyCreatedHKCR = '3';
+// A DWORD value written outright: field 3 its old number in decimal, or the
+// missing-value mark.
+inline constexpr char ukDwordChangedHKLM = 'X';
+inline constexpr char ukDwordChangedHKCU = 'Y';
+inline constexpr char ukDwordChangedHKCR = 'Z';
+// A file written into a shared folder (the system folders) and counted
+// under kSharedDllsKey: the uninstaller counts it down and deletes it at zero.
+inline constexpr char ukSharedFile = 'S';
+// A file that existed before setup overwrote it: field 2 names the copy
+// setup kept, which the uninstaller puts back.
+inline constexpr char ukFileBackedUp = 'B';
 
-// The fourth field of a restore entry ("L", "U", "C") whose value did not
+// Below HKEY_LOCAL_MACHINE: one DWORD per full path of a shared file, the
+// number of installations that use it.
+inline constexpr const char* kSharedDllsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+// The folder beside the log that holds the files setup backed up.
+inline constexpr const char* kBackupFolder = "Backup";
+
+// The fourth field of a restore entry ("L", "U", "C", "X", "Y", "Z") whose value did not
 // exist before setup wrote it: the uninstaller deletes the value. Readers of
 // three fields restore it as an empty text, as they always did.
 inline constexpr const char* ukValueWasMissing = "missing";

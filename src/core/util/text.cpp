@@ -126,4 +126,16 @@ int hexDigitValue(char c) {
   return -1;
 }
 
+bool parseDword(std::string_view digits, std::uint32_t& number) {
+  if (digits.empty() || digits.size() > 10) return false;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > 0xFFFFFFFFu) return false;
+  number = static_cast<std::uint32_t>(value);
+  return true;
+}
+
 }  // namespace hx::text

@@ -1,6 +1,7 @@
 // Text helpers for 8-bit strings under Windows rules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,9 @@ std::string quoted(std::string_view s);
 
 // The value of a hexadecimal digit (either letter case), or -1.
 int hexDigitValue(char c);
+
+// Reads a number from 0 to 4294967295 written in decimal digits only; false
+// (and `number` unchanged) for anything else.
+bool parseDword(std::string_view digits, std::uint32_t& number);
 
 }  // namespace hx::text

@@ -56,11 +56,14 @@ TEST_F(AcceptDestinationTest, CreatesTheFolderOnYesThenLogsCopiesTheUninstallerA
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "InstallLocation"), "C:\\Program Files\\Halvex Grid");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "QuietUninstallString"),
             "\"C:\\Program Files\\Halvex Grid\\uninstall.exe\" /VERYSILENT");
+  // No modify or repair: Windows offers neither button.
+  EXPECT_EQ(machine.registry.readDword(RootKey::LocalMachine, kArpKey, "NoModify"), 1u);
+  EXPECT_EQ(machine.registry.readDword(RootKey::LocalMachine, kArpKey, "NoRepair"), 1u);
 
   setup.state.UninstallLog.reset();
   const std::string log = machine.files.contents(dir + "uninstall.log");
   EXPECT_EQ(log.substr(0, log.find("\r\n2\t")),
-            ";\tHalvex Grid\t2.5\t12.12.2026 21:23:07\r\n"
+            "!\tHalvex Grid\t2.5\t12.12.2026 21:23:07\r\n"
             "D\tC:\\Program Files\\Halvex Grid\r\n"
             "F\tC:\\Program Files\\Halvex Grid\\uninstall.exe\r\n"
             "F\tC:\\Program Files\\Halvex Grid\\uninstall.ico");
@@ -202,8 +205,8 @@ TEST_F(AcceptDestinationTest, ConfirmingTheSameNewFolderAgainKeepsItSetupsOwn) {
   ASSERT_TRUE(setup.Accept());
   setup.state.UninstallLog.reset();
   const std::string log = machine.files.contents("C:\\Grid\\uninstall.log");
-  EXPECT_EQ(log.substr(0, log.find("\r\nF")), ";\tHalvex Grid\t2.5\t12.12.2026 21:23:07\r\nD\tC:\\Grid");
-  EXPECT_EQ(log.find(";", 1), std::string::npos) << "one header only: " << log;
+  EXPECT_EQ(log.substr(0, log.find("\r\nF")), "!\tHalvex Grid\t2.5\t12.12.2026 21:23:07\r\nD\tC:\\Grid");
+  EXPECT_EQ(log.find("!", 1), std::string::npos) << "one header only: " << log;
 }
 
 TEST_F(AcceptDestinationTest, AnEarlierLogInTheFolderIsCutBackNotDeleted) {

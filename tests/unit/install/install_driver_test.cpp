@@ -102,7 +102,10 @@ TEST(RunInstallation, WithoutInstallingIntoTheIDEsNoEnvironmentIsTouched) {
   EXPECT_TRUE(machine.files.fileExists("C:\\Grid\\Lib\\RAD Studio 12 Athens for Win32 and Win64\\GRt290.bpl"));
   EXPECT_FALSE(machine.files.fileExists("C:\\WINDOWS\\system32\\GRt290.bpl"));
   EXPECT_FALSE(machine.files.fileExists(std::string(kRS12Root) + "\\Lib\\GUnit.dcu"));
-  EXPECT_EQ(machine.registry.dump(), registry);
+  // Only the Add/Remove Programs entry learns the size of what was written.
+  auto after = machine.registry.dump();
+  std::erase_if(after, [](const std::string& line) { return line.find("\\[EstimatedSize]=dword:") != std::string::npos; });
+  EXPECT_EQ(after, registry);
 }
 
 // Presses Cancel once the bar has passed `percent`.

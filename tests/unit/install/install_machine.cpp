@@ -109,6 +109,9 @@ void PrepareFourEnvironments(fakes::FakePlatform& machine) {
   put(r, HKLM, "Software\\Embarcadero\\BDS\\23.0", "RootDir", kRS12Root);
   put(r, HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "C:\\Program Files");
   r.openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", true);
+  // Every Windows has the shared files' counts, if only for its own.
+  r.openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", true);
+  r.writeDword(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "C:\\WINDOWS\\system32\\msvcrt.dll", 1);
 
   put(r, HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "Search Path", "$(DELPHI)\\Lib;$(DELPHI)\\Bin");
   put(r, HKCU, "Software\\Borland\\C++Builder\\6.0\\Library", "Search Path", "$(BCB)\\Lib");

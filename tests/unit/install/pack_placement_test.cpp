@@ -102,13 +102,19 @@ TEST_F(Placement, AMissingRuntimePackageIsNotCopied) {
   EXPECT_FALSE(machine.files.fileExists("C:\\WINDOWS\\system32\\Missing.bpl"));
 }
 
-TEST_F(Placement, AnOverwrittenFileIsRecordedAsCreated) {
+// A package of the same name that was there is another installation's: it
+// keeps a count of its own, so that the uninstaller leaves the file.
+TEST_F(Placement, AnOverwrittenRuntimePackageIsCountedForItsEarlierOwner) {
   machine.files.addFile("C:\\WINDOWS\\system32\\Rt.bpl", "older");
   context.Settings.TargetIDEs[6].RunTimePackageFileName = "Rt.bpl";
   machine.files.addFile(LibDir(context, 6) + "\\Rt.bpl", "new");
   CopyLibraryFiles(context, 6);
   EXPECT_EQ(machine.files.contents("C:\\WINDOWS\\system32\\Rt.bpl"), "new");
-  EXPECT_NE(logText().find("F\tC:\\WINDOWS\\system32\\Rt.bpl\r\n"), std::string::npos);
+  EXPECT_EQ(machine.registry.readDword(platform::RootKey::LocalMachine,
+                                       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                                       "C:\\WINDOWS\\system32\\Rt.bpl"),
+            2u);
+  EXPECT_NE(logText().find("S\tC:\\WINDOWS\\system32\\Rt.bpl\r\n"), std::string::npos);
 }
 
 // The 64-bit runtime package: from the library folder's x64 folder into the
@@ -161,7 +167,7 @@ TEST_F(Placement, The64BitRuntimePackageGoesIntoThe64BitSystemFolder) {
     EXPECT_FALSE(m.files.fileExists("C:\\WINDOWS\\system32\\Rt64.bpl"));
     s.UninstallLog.reset();
     const std::string log = m.files.contents("C:\\P\\uninstall.log");
-    EXPECT_EQ(log.find("F\tC:\\WINDOWS\\Sysnative\\Rt64.bpl\r\n") != std::string::npos, c.copied) << log;
+    EXPECT_EQ(log.find("S\tC:\\WINDOWS\\Sysnative\\Rt64.bpl\r\n") != std::string::npos, c.copied) << log;
   }
 }
 
@@ -194,7 +200,7 @@ TEST_F(Placement, DocumentsAndWhatIsMissingBesideSetup) {
   EXPECT_FALSE(machine.files.fileExists("C:\\P\\history.txt"));
   EXPECT_FALSE(machine.files.fileExists("C:\\P\\uninstall.exe"));
   EXPECT_EQ(logText(),
-            ";\tProduct\t1.0\t12.12.2026 21:23:07\r\n"
+            "!\tProduct\t1.0\t12.12.2026 21:23:07\r\n"
             "F\tC:\\P\\readme.txt\r\nF\tC:\\P\\license.txt\r\nF\tC:\\P\\A.url\r\nF\tC:\\P\\B.url\r\n");
 }
 

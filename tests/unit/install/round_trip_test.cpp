@@ -46,6 +46,77 @@ TEST(RoundTrip, InstallThenUninstallGivesTheMachineBack) {
   }
 }
 
+// Files of others where setup writes its own: a runtime package in each
+// system folder (one uncounted, one counted by another installation) and a
+// unit in the 64-bit IDE's Lib folder. Uninstalled, the machine is as
+// before, except that the packages, still counted for their owners, stay in
+// setup's version, and the uncounted one is now counted for its owner.
+TEST(RoundTrip, FilesOfOthersInTheSystemAndIDEFoldersAreCountedOrKept) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine, false);
+  constexpr const char* kCounts = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+  machine.files.addFile("C:\\WINDOWS\\system32\\GRt290.bpl", "theirs");
+  machine.files.addFile("C:\\WINDOWS\\Sysnative\\GRt290.bpl", "theirs 64");
+  machine.registry.writeDword(platform::RootKey::LocalMachine, kCounts, "C:\\WINDOWS\\Sysnative\\GRt290.bpl", 1);
+  machine.files.addFile(std::string(kRS12Root) + "\\Lib\\GUnit.dcu", "the IDE's");
+  const auto before = MachineState(machine);
+  Installation setup(machine);
+  setup.All(kDest);
+  ASSERT_EQ(setup.progress.InstallStatus, InstallState::Normal);
+  const auto counted = [&](const char* file) {
+    return machine.registry.readDword(platform::RootKey::LocalMachine, kCounts, file);
+  };
+  EXPECT_EQ(counted("C:\\WINDOWS\\system32\\GRt290.bpl"), 2u);
+  EXPECT_EQ(counted("C:\\WINDOWS\\Sysnative\\GRt290.bpl"), 2u);
+  EXPECT_EQ(machine.files.contents(std::string(kRS12Root) + "\\Lib\\GUnit.dcu"), "dcu GD29.eid");
+  EXPECT_EQ(machine.files.contents(std::string(kDest) + "\\Backup\\C_Embarcadero_Studio_23.0_Lib_GUnit.dcu"),
+            "the IDE's");
+  setup.state.UninstallLog.reset();
+  Uninstall(machine, std::string(kDest) + "\\uninstall.log");
+  EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)),
+            (std::vector<std::string>{
+                "- C:\\WINDOWS\\Sysnative\\GRt290.bpl = theirs 64",
+                "- C:\\WINDOWS\\system32\\GRt290.bpl = theirs",
+                "+ HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\[C:\\WINDOWS\\system32\\GRt290.bpl]=dword:1",
+                "+ C:\\WINDOWS\\Sysnative\\GRt290.bpl = runtime64 GD29.eid",
+                "+ C:\\WINDOWS\\system32\\GRt290.bpl = runtime GD29.eid",
+            }));
+}
+
+// The Add/Remove Programs entry's DWORD values are there after the
+// installation and gone after the uninstallation, also over an earlier
+// installation, whose numbers come back.
+TEST(RoundTrip, TheEntrysDwordValuesComeAndGo) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine, false);
+  const std::string entry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvex Grid";
+  const auto number = [&](const char* name) {
+    return machine.registry.readDword(platform::RootKey::LocalMachine, entry, name);
+  };
+  const auto before = MachineState(machine);
+  Installation first(machine);
+  first.All(kDest);
+  ASSERT_EQ(first.progress.InstallStatus, InstallState::Normal);
+  first.state.UninstallLog.reset();
+  EXPECT_EQ(number("NoModify"), 1u);
+  EXPECT_EQ(number("NoRepair"), 1u);
+  const auto size = number("EstimatedSize");
+  ASSERT_TRUE(size);
+  EXPECT_GT(*size, 0u);
+  // Someone changed a number between the installations.
+  machine.registry.writeDword(platform::RootKey::LocalMachine, entry, "NoRepair", 0);
+  Installation second(machine);
+  second.All(kDest);
+  ASSERT_EQ(second.progress.InstallStatus, InstallState::Normal);
+  second.state.UninstallLog.reset();
+  EXPECT_EQ(number("NoRepair"), 1u);
+  EXPECT_EQ(machine.files.contents(std::string(kDest) + "\\uninstall.log")[0], '!');
+  Uninstall(machine, std::string(kDest) + "\\uninstall.log");
+  EXPECT_EQ(number("NoModify"), std::nullopt);
+  EXPECT_EQ(number("EstimatedSize"), std::nullopt);
+  EXPECT_EQ(UndocumentedDifference(before, MachineState(machine)), std::vector<std::string>{});
+}
+
 enum class Fake { Files, Registry, System };
 
 // One operation of one fake; every operation of every fake is swept.

@@ -57,10 +57,11 @@ TEST(EntryReading, UnknownKindsAndALaterHeaderArePassedOver) {
   machine.writeLog(kHeader +
                    "F\tC:\\Dest\\a.dll\r\n"
                    ";\tMyLib\t2.1\t13.12.2026 08:00:00\r\n"
-                   "X\tC:\\Dest\\x.dll\r\n"
+                   "!\tMyLib\t2.2\t14.12.2026 08:00:00\r\n"
+                   "Q\tC:\\Dest\\x.dll\r\n"
                    "f\tC:\\Dest\\x.dll\r\n"
                    "*\r\n"
-                   "*X\tC:\\Dest\\x.dll\r\n"
+                   "*Q\tC:\\Dest\\x.dll\r\n"
                    "F\tC:\\Dest\\b.dll\r\n");
   THXUninstall engine(machine.platform(), kLogPath);
   engine.Run();

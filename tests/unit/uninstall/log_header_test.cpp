@@ -71,6 +71,8 @@ TEST(LogHeader, AnAcceptedHeaderGivesTitleAndCaption) {
        "My Lib v 2 (Installation Date: d)"},
       {"last line without a line end", ";\tMyLib\t2.0\td", "MyLib 2.0", "MyLib 2.0 (Installation Date: d)"},
       {"escaped header", "*;\tMy%09Lib\t2.0\td\r\n", "My\tLib 2.0", "My\tLib 2.0 (Installation Date: d)"},
+      {"the extended header of a log with the newer kinds", "!\tMyLib\t2.0\td\r\n", "MyLib 2.0",
+       "MyLib 2.0 (Installation Date: d)"},
   };
   for (const auto& row : rows) {
     Machine machine;
@@ -85,6 +87,27 @@ TEST(LogHeader, AnAcceptedHeaderGivesTitleAndCaption) {
     } catch (const Error& e) {
       ADD_FAILURE() << row.what << ": " << e.what();
     }
+  }
+}
+
+// Either header, the same entries give the same undo; headers of appended
+// installations, of either kind, are passed over.
+TEST(LogHeader, BothHeaderKindsGiveTheSameUndo) {
+  const std::string entries = "D\tC:\\Dest\r\nF\tC:\\Dest\\a.dll\r\n!\tMyLib\t2.1\te\r\n;\tMyLib\t2.2\tf\r\n"
+                              "U\tSoftware\\Halvex\tV\told\r\n";
+  std::vector<std::vector<PlannedAction>> plans;
+  for (const char kind : {';', '!'}) {
+    Machine machine;
+    machine.writeLog(std::string(1, kind) + "\tMyLib\t2.0\td\r\n" + entries);
+    THXUninstall engine(machine.platform(), kLogPath);
+    EXPECT_TRUE(engine.RemoveLogFolder()) << kind;
+    plans.push_back(engine.Plan());
+  }
+  ASSERT_EQ(plans[0].size(), 2u);
+  ASSERT_EQ(plans[1].size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(plans[0][i].step, plans[1][i].step);
+    EXPECT_EQ(plans[0][i].text, plans[1][i].text);
   }
 }
 

@@ -12,6 +12,32 @@ using testing::kHeader;
 using testing::kLogPath;
 using testing::Machine;
 
+// The kinds of an extended log, each file's entries newest first among
+// themselves.
+TEST(Plan, DescribesTheExtendedKinds) {
+  Machine machine;
+  machine.writeLog("!\tMyLib\t2.0\td\r\n"
+                   "F\tC:\\IDE\\Lib\\a.dcu\r\n"
+                   "S\tC:\\WINDOWS\\system32\\MyLib70.bpl\r\n"
+                   "B\tc:\\ide\\lib\\A.DCU\tC:\\Dest\\Backup\\C_IDE_Lib_a.dcu\r\n"
+                   "X\tSOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib\tNoModify\t\tmissing\r\n"
+                   "Y\tSoftware\\Halvex\tCount\t42\r\n"
+                   "Z\t\\.mlb\t\t7\r\n");
+  THXUninstall engine(machine.platform(), kLogPath);
+  std::vector<std::pair<int, std::string>> got;
+  for (const auto& action : engine.Plan()) got.emplace_back(action.step, action.text);
+  EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{
+                     {1, "put back file c:\\ide\\lib\\A.DCU from C:\\Dest\\Backup\\C_IDE_Lib_a.dcu"},
+                     {1, "count down shared file C:\\WINDOWS\\system32\\MyLib70.bpl in HKEY_LOCAL_MACHINE\\SOFTWARE\\"
+                         "Microsoft\\Windows\\CurrentVersion\\SharedDLLs (deleted with its count at zero)"},
+                     {1, "delete file C:\\IDE\\Lib\\a.dcu"},
+                     {3, "delete HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib "
+                         "value \"NoModify\" (setup created it)"},
+                     {3, "set HKEY_CURRENT_USER\\Software\\Halvex value \"Count\" back to DWORD 42"},
+                     {3, "set HKEY_CLASSES_ROOT\\.mlb value \"\" back to DWORD 7"},
+                 }));
+}
+
 TEST(Plan, ListsTheActionsInRunOrderWithoutChangingAnything) {
   Machine machine;
   auto& files = machine.fake.files;

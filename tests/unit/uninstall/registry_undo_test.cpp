@@ -109,7 +109,7 @@ TEST(RestoreValues, AValueThatCannotBeRestoredDoesNotStopTheOthers) {
   EXPECT_EQ(registry.readString(RootKey::CurrentUser, "Software\\A", "V"), "old");
   EXPECT_EQ(registry.readString(RootKey::CurrentUser, "Software\\B", "V"), "new;");
   EXPECT_EQ(registry.readString(RootKey::CurrentUser, "Software\\C", "V"), "old");
-  EXPECT_THAT(registry.dump(), ::testing::Contains("HKCU\\Software\\D\\[V]=7")) << "the number stays as it was";
+  EXPECT_THAT(registry.dump(), ::testing::Contains("HKCU\\Software\\D\\[V]=dword:7")) << "the number stays as it was";
   EXPECT_EQ(registry.readString(RootKey::CurrentUser, "Software\\E", "V"), "x;");
 }
 

@@ -108,12 +108,13 @@ TEST(Progress, ALogWithoutEntriesReports100ForEveryStep) {
 }
 
 TEST(Progress, EntriesThatFailOrAreIgnoredDoNotChangeTheCounting) {
-  // Files that do not exist still count as done; a second header, an unknown
-  // kind and an empty line belong to no step.
+  // Files that do not exist still count as done; headers further down (of
+  // either kind), an unknown kind and an empty line belong to no step.
   const auto reports = progressOf(
       "F\tC:\\Dest\\gone1.dll\r\n"
       ";\tOther\t1.0\tdate\r\n"
-      "X\tC:\\Dest\\x\r\n"
+      "!\tOther\t1.1\tdate\r\n"
+      "Q\tC:\\Dest\\x\r\n"
       "\r\n"
       "F\tC:\\Dest\\gone2.dll\r\n"
       "F\tC:\\Dest\\gone3.dll\r\n"

@@ -58,7 +58,7 @@ TEST(LogRoundTrip, EveryFieldComesBackAsWritten) {
   }
   const auto lines = readBack(fake.files);
   ASSERT_EQ(lines.size(), std::size(rows) + 2);
-  expectLine(lines[0], {';', "MyLib", "2.0", "12.12.2026 21:23:07"}, "header");
+  expectLine(lines[0], {'!', "MyLib", "2.0", "12.12.2026 21:23:07"}, "header");
   expectLine(lines[1], {'D', "C:\\Dest", "", ""}, "destination");
   for (std::size_t i = 0; i < std::size(rows); ++i) expectLine(lines[i + 2], rows[i].entry, rows[i].what);
 }
@@ -121,7 +121,7 @@ TEST(LogRoundTrip, ALogWithoutAwkwardFieldsKeepsThePlainFormatByteForByte) {
     ASSERT_TRUE(recordedFiles.HXCopyFile("C:\\Src\\a.bpl", "C:\\Dest\\Lib\\a.bpl", false));
   }
   EXPECT_EQ(fake.files.contents("C:\\Dest\\uninstall.log"),
-            ";\tMyLib\t2.0\t12.12.2026 21:23:07\r\n"
+            "!\tMyLib\t2.0\t12.12.2026 21:23:07\r\n"
             "D\tC:\\Dest\r\n"
             "2\tSOFTWARE\\Halvex\\MyLib\r\n"
             "U\tSOFTWARE\\Halvex\\MyLib\tInstallDir\t\tmissing\r\n"
@@ -133,7 +133,7 @@ TEST(LogRoundTrip, AnEmptyProductVersionLeavesAHeaderTheReaderRefuses) {
   fakes::FakePlatform fake;
   fake.files.addFolder("C:\\Dest");
   { THXMakeUninstallLog log(fake.platform, "C:\\Dest", "MyLib", "", false); }
-  EXPECT_EQ(fake.files.contents("C:\\Dest\\uninstall.log"), ";\tMyLib\t12.12.2026 21:23:07\r\n");
+  EXPECT_EQ(fake.files.contents("C:\\Dest\\uninstall.log"), "!\tMyLib\t12.12.2026 21:23:07\r\n");
   const auto lines = readBack(fake.files);
   EXPECT_EQ(lines[0].field2, "12.12.2026 21:23:07");  // the date moves up: "Error parsing installation date"
   EXPECT_EQ(lines[0].field3, "");

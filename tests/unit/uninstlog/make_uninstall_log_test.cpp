@@ -12,7 +12,8 @@ namespace {
 
 
 constexpr const char* kLog = "C:\\Dest\\uninstall.log";
-constexpr const char* kHeader = ";\tMyLib\t2.0\t12.12.2026 21:23:07\r\n";
+// An uninstaller that knows only the first kinds refuses a header that is not ';'.
+constexpr const char* kHeader = "!\tMyLib\t2.0\t12.12.2026 21:23:07\r\n";
 
 class WriterTest : public ::testing::Test {
  protected:
@@ -43,6 +44,44 @@ TEST_F(WriterTest, EarlierLogIsKeptAndAppendedTo) {
   auto log = makeLog();
   log->AddFile("C:\\Dest\\a.txt");
   EXPECT_EQ(fake.files.contents(kLog), std::string("old content\r\n") + kHeader + "F\tC:\\Dest\\a.txt\r\n");
+}
+
+// An older uninstaller must refuse the whole log before it undoes any of
+// it: the earlier installation's header is marked in place, byte for byte
+// the same length, and everything else stays.
+TEST_F(WriterTest, AnEarlierLogGetsTheExtendedHeaderKindBeforeAnythingIsAppended) {
+  struct Case {
+    const char* behaviour;
+    std::string earlier;
+    std::string marked;
+  };
+  const Case cases[] = {
+      {"a log of an older setup", ";\tOld\t1.0\td\r\nF\tC:\\Dest\\a.dll\r\n;\tOld\t1.1\te\r\n",
+       "!\tOld\t1.0\td\r\nF\tC:\\Dest\\a.dll\r\n;\tOld\t1.1\te\r\n"},
+      {"a log already marked", "!\tOld\t1.0\td\r\n", "!\tOld\t1.0\td\r\n"},
+      {"no header to mark", "old content\r\n", "old content\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    fake.files.addFile(kLog, c.earlier);
+    {
+      auto log = makeLog();
+      log->AddFile("C:\\Dest\\b.dll");
+    }
+    EXPECT_EQ(fake.files.contents(kLog), c.marked + kHeader + "F\tC:\\Dest\\b.dll\r\n");
+  }
+}
+
+TEST_F(WriterTest, WrittenFilesAreTheFilesOfThisWriterInLogOrder) {
+  fake.files.addFile(kLog, ";\tOld\t1.0\td\r\nF\tC:\\Old.dll\r\n");
+  auto log = makeLog();
+  log->WriteEntry('D', "C:\\Dest\\Lib");
+  log->AddFile("C:\\Dest\\a.dll");
+  log->WriteEntry('S', "C:\\WINDOWS\\system32\\a.bpl");
+  log->WriteEntry('B', "C:\\IDE\\Lib\\a.dcu", "C:\\Dest\\Backup\\C_IDE_Lib_a.dcu");
+  log->WriteEntry('L', "Software\\K", "V", "C:\\not a file");
+  EXPECT_EQ(log->WrittenFiles(), (std::vector<std::string>{"C:\\Dest\\a.dll", "C:\\WINDOWS\\system32\\a.bpl",
+                                                           "C:\\IDE\\Lib\\a.dcu"}));
 }
 
 TEST_F(WriterTest, LogIsHeldExclusivelyWhileTheWriterLives) {

@@ -18,7 +18,7 @@ using platform::RootKey;
 using ::testing::ElementsAre;
 
 constexpr const char* kLog = "C:\\Dest\\uninstall.log";
-constexpr const char* kHeader = ";\tMyLib\t2.0\t12.12.2026 21:23:07\r\n";
+constexpr const char* kHeader = "!\tMyLib\t2.0\t12.12.2026 21:23:07\r\n";
 
 class RecordingTest : public ::testing::Test {
  protected:

@@ -62,6 +62,27 @@ TEST(NoCaseSearch, ReplacesEveryOccurrenceWithoutLookingAtTheNewText) {
   for (const auto& c : cases) EXPECT_EQ(replaceAllNoCase(c.text, c.pattern, c.with), c.result) << c.what;
 }
 
+// The old number of a DWORD value as the log writes it: decimal digits only.
+TEST(ParseDword, TakesDecimalDigitsUpToTheLargestDwordOnly) {
+  struct Case {
+    const char* text;
+    bool read;
+    std::uint32_t number;
+  };
+  const Case cases[] = {
+      {"0", true, 0},           {"1", true, 1},           {"4096", true, 4096},
+      {"4294967295", true, 4294967295u},                  {"0004294967295", false, 0},
+      {"4294967296", false, 0}, {"99999999999", false, 0}, {"", false, 0},
+      {"-1", false, 0},         {"+1", false, 0},         {" 7", false, 0},
+      {"7 ", false, 0},         {"0x10", false, 0},       {"12a", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t number = 12345;
+    EXPECT_EQ(parseDword(c.text, number), c.read) << c.text;
+    EXPECT_EQ(number, c.read ? c.number : 12345u) << c.text << ": unchanged when not read";
+  }
+}
+
 TEST(PathText, FolderAndNameParts) {
   EXPECT_EQ(folderPart("C:\\Dir\\file.txt"), "C:\\Dir\\");
   EXPECT_EQ(namePart("C:\\Dir\\file.txt"), "file.txt");
