@@ -1,8 +1,9 @@
 // setup.exe through its windows where the run does not go the usual way:
 // the user cancels a long unpacking, leaves a product of a set unchecked,
-// installs a product without library packs, or meets a damaged pack. After
-// an ended run, the uninstaller named by Add/Remove Programs gives the
-// machine back.
+// installs a product without library packs, or meets a damaged pack. A run
+// stopped by Cancel or a fatal error takes itself back before setup ends;
+// after a complete one the uninstaller named by Add/Remove Programs gives
+// the machine back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +69,22 @@ class SetupChoices : public SetupProgram {
     EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
   }
 
+  // After a run that took itself back: the machine as it was `before`
+  // setup, but for setup's trace beside it, which names the rollback; no
+  // Add/Remove Programs entry, no uninstaller, no folder.
+  void expectMachineAsBefore(const SetupFolder& s, const std::vector<std::string>& before) {
+    EXPECT_EQ(uninstallString(p, "MyLib"), "") << "the Add/Remove Programs entry stays";
+    EXPECT_FALSE(p.files.folderExists(s.destination)) << "folder left behind";
+    const auto left = withoutLeftovers(s, difference(before, machineState(p)));
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+    std::string trace;
+    try {
+      trace = p.files.readAll(s.folder + "log_setup.exe.txt");
+    } catch (const std::exception&) {
+    }
+    EXPECT_NE(trace.find("Rollback: " + s.destination), std::string::npos) << trace;
+  }
+
   // Starts setup and answers the pages up to the destination, which is
   // accepted and created. A set's items in `untick` are unticked on its list.
   HWND startAndAcceptDestination(const SetupFolder& s, const std::vector<int>& untick = {}) {
@@ -100,7 +117,7 @@ class SetupChoices : public SetupProgram {
   std::unique_ptr<Process> setup_;
 };
 
-TEST_F(SetupChoices, CancelDuringALargePackAnsweredYesEndsSetupAndTheUndoGivesTheMachineBack) {
+TEST_F(SetupChoices, CancelDuringALargePackAnsweredYesEndsSetupAndLeavesTheMachineAsBefore) {
   const auto s = makeSetupFolder(p, {"Cancel", false, false, false, 4});
   const auto before = machineState(p);
   HWND w = startAndAcceptDestination(s);
@@ -129,10 +146,8 @@ TEST_F(SetupChoices, CancelDuringALargePackAnsweredYesEndsSetupAndTheUndoGivesTh
   EXPECT_FALSE(p.files.folderExists(s.destination + "\\Lib")) << "no library pack after Cancel";
   EXPECT_FALSE(p.files.fileExists(s.destination + "\\readme.txt")) << "no documents after Cancel";
   EXPECT_TRUE(mentioning(difference(before, machineState(p)), "HKCU\\Software\\Borland").empty());
-
-  const std::string command = uninstallString(p, "MyLib");
-  ASSERT_FALSE(command.empty()) << "the Add/Remove Programs entry stays for the undo";
-  expectUndoGivesMachineBack(s, command, before);
+  // And what it had written is gone again: "the program will not be installed".
+  expectMachineAsBefore(s, before);
 }
 
 TEST_F(SetupChoices, ASetWithOneProductUncheckedInstallsOnlyTheCheckedOne) {
@@ -184,7 +199,7 @@ TEST_F(SetupChoices, AProductWithoutLibraryFilesHasNoEnvironmentsPage) {
   expectUndoGivesMachineBack(s, uninstallString(p, "MyLib"), before);
 }
 
-TEST_F(SetupChoices, ADamagedLibraryPackEndsSetupWithItsTextAndTheUndoGivesTheMachineBack) {
+TEST_F(SetupChoices, ADamagedLibraryPackEndsSetupWithItsTextAndLeavesTheMachineAsBefore) {
   const auto s = makeSetupFolder(p, {"Damaged", false, false, true});
   const auto before = machineState(p);
   HWND w = startAndAcceptDestination(s);
@@ -202,10 +217,7 @@ TEST_F(SetupChoices, ADamagedLibraryPackEndsSetupWithItsTextAndTheUndoGivesTheMa
   ASSERT_TRUE(pressButton(box, "OK"));
   EXPECT_NE(setup_->wait(30000), -1) << "setup goes on after a fatal error";
   EXPECT_FALSE(p.files.fileExists(s.destination + "\\readme.txt")) << "no later step after the fatal error";
-
-  const std::string command = uninstallString(p, "MyLib");
-  ASSERT_FALSE(command.empty());
-  expectUndoGivesMachineBack(s, command, before);
+  expectMachineAsBefore(s, before);
 }
 
 }  // namespace

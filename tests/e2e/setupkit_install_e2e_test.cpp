@@ -197,9 +197,9 @@ TEST_F(SetupkitInstall, IdesPrintsTheDetectedEnvironmentsWithTheirRootDir) {
   EXPECT_EQ(installed, 6) << run.out;
 }
 
-// A library pack cut short: setup's fatal path, then setupkit.exe uninstall
-// undoes what the log recorded up to there.
-TEST_F(SetupkitInstall, ADamagedLibraryPackStopsWithItsMessageAndSetupkitUninstallUndoesTheRest) {
+// A library pack cut short: setup's fatal path takes back what the run did
+// before the message; the machine is as before, with nothing to uninstall.
+TEST_F(SetupkitInstall, ADamagedLibraryPackStopsWithItsMessageAndLeavesTheMachineAsBefore) {
   const auto s = makeSetupFolder(p, {.name = "KitDamaged", .damagedLibraryPack = true});
   const auto before = machineState(p);
 
@@ -215,18 +215,9 @@ TEST_F(SetupkitInstall, ADamagedLibraryPackStopsWithItsMessageAndSetupkitUninsta
   const std::string ending = ". Possibly data file is missed or corrupted.\n";
   ASSERT_GE(lastLine.size(), ending.size());
   EXPECT_EQ(lastLine.substr(lastLine.size() - ending.size()), ending) << run.err;
-  ASSERT_TRUE(p.files.fileExists(s.destination + "\\uninstall.log"));
-
-  const auto undo = setupkit("uninstall " + quoted(s.destination));
-  EXPECT_EQ(undo.exitCode, 0) << undo.err;
-  EXPECT_EQ(undo.err, "");
-  for (const std::string& line : std::vector<std::string>{
-           "MyLib 2.0 (Installation Date: ", "\n1. Unregister help files\n2. Delete files\n",
-        "\n   delete file " + s.destination + "\\Lib\\C++ Builder 6\\MyLib.dcu\n",
-        "\n   remove folder " + s.destination + "\\Lib\\Delphi 7 if empty\n",
-        "\n   delete key HKEY_LOCAL_MACHINE\\" + kUninstallKey + "MyLib with all below it\n",
-        "\ndelete file " + s.destination + "\\uninstall.log\n", "\nremove folder " + s.destination + "\n"})
-    EXPECT_NE(undo.out.find(line), std::string::npos) << line << "\nin\n" << undo.out;
+  // The run took itself back before the message: no log, nothing to uninstall.
+  EXPECT_NE(run.err.find("Undoing changes...\n"), std::string::npos) << run.err;
+  EXPECT_FALSE(p.files.fileExists(s.destination + "\\uninstall.log"));
   EXPECT_FALSE(p.files.folderExists(s.destination));
   const auto changes = changesSince(before);
   EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);

@@ -1,5 +1,7 @@
 #include "progress_window.h"
 
+#include "install/rollback.h"
+
 namespace hx::apps {
 namespace {
 
@@ -7,6 +9,8 @@ constexpr int kClientWidth = 271, kClientHeight = 109;
 enum ControlId { idLabel = 100, idIndicator, idCancel = IDCANCEL };
 
 }  // namespace
+
+constexpr const char* kCopyingFiles = "Copying files...";
 
 ProgressWindow::ProgressWindow(install::InstallContext& context, install::ProgressView* observer)
     : logic_(context, *this), observer_(observer) {}
@@ -19,7 +23,7 @@ void ProgressWindow::Create(HWND owner) {
   const int gaugeWidth = 224, buttonWidth = 75;
   const HWND form = handle();
   Label1_.create(form,
-                 {"Copying files...", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, scaled(12), scaled(kClientWidth),
+                 {kCopyingFiles, WS_CHILD | WS_VISIBLE | SS_CENTER, 0, scaled(12), scaled(kClientWidth),
                   scaled(16), idLabel},
                  font_.get());
   Indicator_.create(form, {"0%", WS_CHILD | WS_VISIBLE, scaled((kClientWidth - gaugeWidth) / 2), scaled(34),
@@ -33,7 +37,9 @@ void ProgressWindow::Create(HWND owner) {
 void ProgressWindow::ShowProgress() {
   modal_.reset();
   modal_.emplace(handle(), owner_);
+  Label1_.setText(kCopyingFiles);
   Label1_.show(true);
+  CancelBtn_.enable(true);
   Indicator_.setProgress(0);
   centreOnScreen();
   ShowWindow(handle(), SW_SHOW);
@@ -53,6 +59,15 @@ void ProgressWindow::SetProgress(int percent) {
   Indicator_.setProgress(percent);
   Indicator_.update();
   if (observer_) observer_->SetProgress(percent);
+}
+
+void ProgressWindow::ShowUndoing() {
+  // Nothing is left to cancel: the run is already being taken back.
+  CancelBtn_.enable(false);
+  Label1_.setText(install::kUndoingChanges);
+  Label1_.update();
+  Indicator_.setProgress(0);
+  Indicator_.update();
 }
 
 LRESULT ProgressWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -27,6 +27,7 @@ class ProgressWindow : public win32::Window, public install::ProgressView {
   void ShowProgress() override;
   void CloseProgress() override;
   void SetProgress(int percent) override;
+  void ShowUndoing() override;
 
  protected:
   LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

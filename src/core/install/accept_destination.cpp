@@ -33,9 +33,18 @@ bool sameFolder(const std::string& a, const std::string& b) {
 class ConfirmationRegistry {
  public:
   ConfirmationRegistry(InstallContext& context, ConfirmedDestination& confirmation, RootKey root)
-      : recorded_(*context.state.UninstallLog, &confirmation.changes), registry_(context.platform.registry, root) {}
+      : recorded_(*context.state.UninstallLog, &confirmation.changes),
+        registry_(context.platform.registry, root),
+        confirmation_(confirmation),
+        root_(root) {}
 
-  bool openKey(const std::string& key) { return recorded_.OpenKey(&registry_, key, true); }
+  bool openKey(const std::string& key) {
+    for (std::size_t at = key.find('\\', 1); at != std::string::npos; at = key.find('\\', at + 1)) {
+      const std::string parent = key.substr(0, at);
+      if (!registry_.keyExists(parent)) confirmation_.keysOnTheWay.emplace_back(root_, parent);
+    }
+    return recorded_.OpenKey(&registry_, key, true);
+  }
   void write(const std::string& name, const std::string& value) {
     recorded_.WriteStringValue(&registry_, true, name, value, "");
   }
@@ -47,18 +56,9 @@ class ConfirmationRegistry {
  private:
   uninstlog::RecordingRegistry recorded_;
   platform::RegistryAccess registry_;
+  ConfirmedDestination& confirmation_;
+  RootKey root_;
 };
-
-// An earlier log as it was before this run appended to it: its length, and
-// its first byte, which the writer marks for the kinds that older
-// uninstallers do not know.
-void cutBackLog(platform::FileSystem& files, const std::string& logFile, std::int64_t length, char firstByte) {
-  std::string bytes = files.readAll(logFile);
-  if (static_cast<std::int64_t>(bytes.size()) <= length && (bytes.empty() || bytes.front() == firstByte)) return;
-  bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(length)));
-  if (!bytes.empty()) bytes.front() = firstByte;
-  files.writeAll(logFile, bytes);
-}
 
 // Takes back the registration, the copied files and the log of the last
 // confirmation: a log that was there before it is cut back to its length.
@@ -78,11 +78,10 @@ void TakeBackConfirmation(InstallContext& context) {
   previous.changes.TakeBack();
 
   if (context.state.UninstallLog) {
-    context.state.UninstallLog->DeleteOnDestroy = previous.earlierLogLength < 0;
+    context.state.UninstallLog->DeleteOnDestroy = !previous.earlierLog;
     context.state.UninstallLog.reset();
   }
-  if (previous.earlierLogLength >= 0)
-    BestEffort([&] { cutBackLog(files, previous.logFile, previous.earlierLogLength, previous.earlierLogKind); });
+  if (previous.earlierLog) BestEffort([&] { files.writeAll(previous.logFile, *previous.earlierLog); });
 }
 
 // A creation that failed half-way leaves nothing behind: the user stays on
@@ -92,15 +91,6 @@ void removeFolders(platform::FileSystem& files, const std::vector<std::string>& 
     BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
 }
 
-// The length of an earlier log (-1: none) and its first byte.
-std::pair<std::int64_t, char> earlierLog(platform::FileSystem& files, const std::string& path) {
-  if (!files.fileExists(path)) return {-1, 0};
-  auto log = files.open(path, platform::OpenMode::Read, platform::Share::DenyNone);
-  char first = 0;
-  const std::int64_t length = log->size();
-  if (length > 0) log->readExact(&first, 1);
-  return {length, first};
-}
 
 }  // namespace
 
@@ -124,9 +114,10 @@ bool AcceptDestination(InstallContext& context) {
     return false;
   }
   bool created = false;
+  std::vector<std::string> missing;
   if (!files.folderExists(dest)) {
     if (boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) != Answer::Yes) return false;
-    const auto missing = files.missingFolders(dest);
+    missing = files.missingFolders(dest);
     try {
       if (!files.createFolderPath(dest)) {
         removeFolders(files, missing);
@@ -141,6 +132,7 @@ bool AcceptDestination(InstallContext& context) {
     created = true;
   }
   RegisterProduct(context, created);
+  if (created && context.confirmed) context.confirmed->foldersOnTheWay = missing;
   return true;
 }
 
@@ -148,11 +140,16 @@ void RegisterProduct(InstallContext& context, bool created) {
   auto& files = context.platform.files;
   const std::string dest = context.state.DestDir;
   std::string abandoned;  // a folder setup made for the last confirmation and no longer wants
+  std::vector<std::string> foldersOnTheWay;
+  // Keys the last confirmation made on the way stay after it is taken back.
+  std::vector<std::pair<RootKey, std::string>> keysOnTheWay;
+  if (context.confirmed) keysOnTheWay = context.confirmed->keysOnTheWay;
   if (context.confirmed && context.confirmed->created) {
     // Confirming the folder setup made a moment ago: it is still setup's own.
-    if (sameFolder(context.confirmed->folder, dest))
+    if (sameFolder(context.confirmed->folder, dest)) {
       created = true;
-    else
+      foldersOnTheWay = context.confirmed->foldersOnTheWay;
+    } else
       abandoned = context.confirmed->folder;
   }
   TakeBackConfirmation(context);
@@ -163,7 +160,10 @@ void RegisterProduct(InstallContext& context, bool created) {
   journal.folder = dest;
   journal.created = created;
   journal.logFile = text::withTrailingBackslash(dest) + "uninstall.log";
-  std::tie(journal.earlierLogLength, journal.earlierLogKind) = earlierLog(files, journal.logFile);
+  journal.foldersOnTheWay = foldersOnTheWay;
+  journal.keysOnTheWay = keysOnTheWay;
+  // Kept whole: taking the run back gives the log back exactly as it was.
+  if (files.fileExists(journal.logFile)) journal.earlierLog = files.readAll(journal.logFile);
   try {
     context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
         context.platform, dest, run.ProductName, run.ProductVersion, created);
@@ -171,10 +171,10 @@ void RegisterProduct(InstallContext& context, bool created) {
     // A log without its header would be refused by the uninstaller: leave
     // none (or the earlier one as it was), and no folder made for it.
     BestEffort([&] {
-      if (journal.earlierLogLength < 0)
+      if (!journal.earlierLog)
         files.deleteFile(journal.logFile);
       else
-        cutBackLog(files, journal.logFile, journal.earlierLogLength, journal.earlierLogKind);
+        files.writeAll(journal.logFile, *journal.earlierLog);
     });
     if (created) BestEffort([&] { files.removeFolder(dest); });
     throw;

@@ -2,9 +2,12 @@
 // page again can take it back before registering the new folder.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/registry.h"
 #include "uninstlog/change_journal.h"
 
 namespace hx::install {
@@ -13,8 +16,12 @@ struct ConfirmedDestination {
   std::string folder;         // the destination as confirmed
   bool created = false;       // setup made the folder
   std::string logFile;
-  std::int64_t earlierLogLength = -1;  // the log's length before; -1: there was none
-  char earlierLogKind = 0;             // its first byte, which the writer may have marked
+  std::optional<std::string> earlierLog;  // the log's bytes before, when there was one
+  // When setup made the folder: every folder it made for it, parents first.
+  std::vector<std::string> foldersOnTheWay;
+  // Parent keys the registration's keys were made in that were not there
+  // before (the log records only the keys themselves), parents first.
+  std::vector<std::pair<platform::RootKey, std::string>> keysOnTheWay;
   // The files copied in, keys created and values written, as recorded.
   uninstlog::ChangeJournal changes;
 };

@@ -6,6 +6,7 @@
 #include "install/pack_placement.h"
 #include "install/project_files.h"
 #include "install/recorded_changes.h"
+#include "install/rollback.h"
 #include "util/cancelled.h"
 #include "util/fatal_error.h"
 #include "util/text.h"
@@ -55,12 +56,21 @@ void TFormProgress::RunInstallation() {
   } catch (const Cancelled&) {
     InstallStatus = InstallState::Cancelled;
     endRequested_ = true;
+    RollBack();
     view_.CloseProgress();
   } catch (const std::exception& e) {
-    // Whatever step failed, setup ends with the message and a complete log.
+    // Whatever step failed, setup ends with the message, having taken back
+    // what the run did.
+    const std::string message = e.what();
+    RollBack();
     view_.CloseProgress();
-    Fatal(e.what());
+    Fatal(message);
   }
+}
+
+void TFormProgress::RollBack() {
+  view_.ShowUndoing();
+  RollBackRun(context_, [this](int percent) { view_.SetProgress(percent); });
 }
 
 void TFormProgress::InstallProduct(int ordinal) {

@@ -23,6 +23,9 @@ class ProgressView {
   // one that was active before.
   virtual void CloseProgress() = 0;
   virtual void SetProgress(int percent) = 0;
+  // The run is being taken back: the window says so, its gauge from 0 again.
+  // A view that shows nothing (a run without windows) keeps this default.
+  virtual void ShowUndoing() {}
 };
 
 // InstallStatus: where a run of the progress window stands.
@@ -40,7 +43,7 @@ class TFormProgress {
   // Installs every product of the run. Never raises: afterwards
   // InstallStatus is Normal after a normal end; after a fatal error (already shown
   // in an error box) or a confirmed cancel EndRequested() is true and setup
-  // must end.
+  // must end, the run taken back first (the error box comes after that).
   void RunInstallation();
   // The Cancel button (and Esc): asks; Yes stops after the current file.
   void CancelBtnClick();
@@ -60,6 +63,7 @@ class TFormProgress {
   void InstallIntoIDEs();
   void StopIfCancelled() const;
   void Fatal(const std::string& message);
+  void RollBack();
 
   InstallContext& context_;
   ProgressView& view_;

@@ -52,18 +52,32 @@ THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogF
   {
     auto stream = openLogExclusively(platform_, LogFileName);
     try {
-      LogFolder_ = text::upperAscii(text::withTrailingBackslash(text::folderPart(LogFileName)));
       bytes.resize(static_cast<std::size_t>(stream->size()));
       if (!bytes.empty()) stream->readExact(bytes.data(), bytes.size());
-      Lines_ = text::splitLines(bytes);
-      ParseFirstLine();
     } catch (const std::exception& e) {
-      Lines_.clear();
       throw Error(std::string("Error - invalid uninstall log file: ") + "\r\n" + e.what());
     }
+    Load(LogFileName, bytes);
   }
   ClassifyLines();
   OnProgress = nullptr;
+}
+
+THXUninstall::THXUninstall(platform::Platform& platform, const std::string& LogFileName, const std::string& logText)
+    : platform_(platform) {
+  Load(LogFileName, logText);
+  ClassifyLines();
+}
+
+void THXUninstall::Load(const std::string& LogFileName, const std::string& bytes) {
+  try {
+    LogFolder_ = text::upperAscii(text::withTrailingBackslash(text::folderPart(LogFileName)));
+    Lines_ = text::splitLines(bytes);
+    ParseFirstLine();
+  } catch (const std::exception& e) {
+    Lines_.clear();
+    throw Error(std::string("Error - invalid uninstall log file: ") + "\r\n" + e.what());
+  }
 }
 
 void THXUninstall::ParseLine(int LineNum) {
@@ -142,11 +156,16 @@ void THXUninstall::RunStep(TUninstallStep step) {
   try {
     const std::string self = step == usFiles ? text::upperAscii(platform_.system.programFile()) : "";
     for (int done = 0; done < count; ++done) {
+      const UndoAction& action = actions[static_cast<std::size_t>(done)];
+      bool left = false;
       try {
-        Execute(actions[static_cast<std::size_t>(done)], registry, self);
+        Execute(action, registry, self);
+        left = OnLeft && StillThere(action);
       } catch (...) {
         // Best effort: an entry that cannot be undone stays as it is.
+        left = true;
       }
+      if (left && OnLeft) OnLeft(action);
       ReportProgress(step, done + 1, count);
     }
   } catch (...) {
@@ -227,7 +246,8 @@ void THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string&
   // A file in use (a package loaded by a running IDE) goes at the next
   // restart. Not the uninstaller itself: the batch file removes it, and a
   // pending deletion would hit a new installation into the same folder.
-  if (platform_.files.fileExists(path) && text::upperAscii(path) != self) platform_.files.deleteFileAtReboot(path);
+  if (DeleteInUseAtRestart && platform_.files.fileExists(path) && text::upperAscii(path) != self)
+    platform_.files.deleteFileAtReboot(path);
 }
 
 void THXUninstall::WriteBatchFile() {
@@ -239,11 +259,40 @@ void THXUninstall::WriteBatchFile() {
   }
 }
 
+bool THXUninstall::StillThere(const UndoAction& action) {
+  switch (action.kind) {
+    case UndoAction::Kind::DeleteFile:
+      return platform_.files.fileExists(action.path);
+    case UndoAction::Kind::RemoveFolder:
+      return platform_.files.folderExists(action.path);
+    case UndoAction::Kind::DeleteKey: {
+      platform::RegistryAccess registry(platform_.registry, action.root);
+      return registry.keyExists(action.path);
+    }
+    default:
+      return false;
+  }
+}
+
 void THXUninstall::Run() {
+  RunSteps();
+  WriteBatchFile();
+}
+
+void THXUninstall::RunSteps() {
   // Help first, while the tool still finds its command file; files before
   // their folders; values before the keys that may hold them.
   for (int step = 0; step < kStepCount; ++step) RunStep(static_cast<TUninstallStep>(step));
-  WriteBatchFile();
+}
+
+void THXUninstall::Leave(const std::function<bool(const UndoAction&)>& keep) {
+  for (auto& actions : StepActions) std::erase_if(actions, keep);
+}
+
+std::vector<UndoAction> THXUninstall::Actions() const {
+  std::vector<UndoAction> all;
+  for (const auto& actions : StepActions) all.insert(all.end(), actions.begin(), actions.end());
+  return all;
 }
 
 std::vector<PlannedAction> THXUninstall::Plan() const {

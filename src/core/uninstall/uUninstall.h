@@ -25,10 +25,21 @@ class THXUninstall {
  public:
   // Loads and checks the log; raises on failure.
   THXUninstall(platform::Platform& platform, const std::string& LogFileName, BatchWaits batchWaits = {});
+  // A log already read (setup undoing its own run's part of a log): the same
+  // checks, nothing opened. LogFileName says which folder the log is in.
+  THXUninstall(platform::Platform& platform, const std::string& LogFileName, const std::string& logText);
 
   // Carries out the undo actions step by step, then writes the batch file.
   // Single actions fail silently.
   void Run();
+  // The five steps alone, without the batch file: for a process that does
+  // not run from the log's folder and can remove it itself.
+  void RunSteps();
+  // Takes the actions for which `keep` is true out of every step.
+  void Leave(const std::function<bool(const UndoAction&)>& keep);
+
+  // Each action's undo as planned, whatever the log says.
+  std::vector<UndoAction> Actions() const;
 
   // What Run would do, in its order, without touching anything.
   std::vector<PlannedAction> Plan() const;
@@ -40,8 +51,15 @@ class THXUninstall {
   const std::vector<std::string>& Lines() const { return Lines_; }
 
   TUninstallProgressEvent OnProgress;
+  // Told of every action that failed or whose file, folder or key is still
+  // there afterwards; it stays as it is.
+  std::function<void(const UndoAction&)> OnLeft;
+  // A file in use is deleted when Windows next starts. Off for a process
+  // that may install into the same folder again before that.
+  bool DeleteInUseAtRestart = true;
 
  private:
+  void Load(const std::string& LogFileName, const std::string& bytes);
   void ParseLine(int LineNum);
   void ParseFirstLine();
   // Builds the undo actions of every step from the entries, once.
@@ -50,6 +68,7 @@ class THXUninstall {
   void RunStep(TUninstallStep step);
   void Execute(const UndoAction& action, platform::RegistryAccess& registry, const std::string& self);
   void DeleteFileOfSetup(const std::string& path, const std::string& self);
+  bool StillThere(const UndoAction& action);
   void WriteBatchFile();
 
   platform::Platform& platform_;

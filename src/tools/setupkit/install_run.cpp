@@ -5,6 +5,7 @@
 #include "install/accept_destination.h"
 #include "install/finish_steps.h"
 #include "install/install_driver.h"
+#include "install/rollback.h"
 #include "platform/error.h"
 #include "util/fatal_error.h"
 #include "run/prepare_run.h"
@@ -65,6 +66,10 @@ class ConsoleProgress : public install::ProgressView {
     if (percent == last_) return;
     last_ = percent;
     err_ << percent << "%\n" << std::flush;
+  }
+  void ShowUndoing() override {
+    err_ << install::kUndoingChanges << "\n" << std::flush;
+    last_ = -1;
   }
 
  private:

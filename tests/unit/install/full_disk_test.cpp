@@ -1,7 +1,6 @@
 // An installation on a disk that fills up part-way: setup must end with a
-// message that names the file that did not fit (never in success), the log
-// must name every file and folder written up to then, and its undo must give
-// the machine back.
+// message that names the file that did not fit (never in success) and take
+// back everything written up to then, giving the machine back.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -45,8 +44,12 @@ std::vector<fakes::FakeFileSystem::Growth> WritesOfAnInstallation() {
   return machine.files.growth;
 }
 
-// Undoes whatever log the run left and says what the undo did not give back.
-std::vector<std::string> LeftAfterUndo(fakes::FakePlatform& machine, const std::vector<std::string>& before) {
+// What the run left of itself: after a fatal end, everything that differs
+// from before (the run took itself back); after a complete one, what the
+// undo of its log did not give back.
+std::vector<std::string> LeftAfterUndo(fakes::FakePlatform& machine, const std::vector<std::string>& before,
+                                       const InstallOutcome& out) {
+  if (out.status == InstallState::Failed) return Difference(before, MachineState(machine));
   if (machine.files.fileExists(kLog)) Uninstall(machine, kLog);
   return UndocumentedDifference(before, MachineState(machine));
 }
@@ -95,7 +98,7 @@ TEST(FullDisk, EndsSetupNamingTheFileAndTheUndoGivesTheMachineBack) {
     EXPECT_EQ(out.status, InstallState::Failed);
     EXPECT_TRUE(text::equalsNoCase(out.refused, full.path)) << out.refused;
     EXPECT_EQ(out.message, c.message);
-    EXPECT_EQ(LeftAfterUndo(machine, before), std::vector<std::string>{});
+    EXPECT_EQ(LeftAfterUndo(machine, before, out), std::vector<std::string>{});
   }
 }
 
@@ -128,7 +131,7 @@ TEST(FullDisk, EveryWriteOfTheInstallationFindingTheDiskFull) {
       EXPECT_NE(out.message.find(text::namePart(out.refused)), std::string::npos) << out.message;
     else
       EXPECT_TRUE(out.accepted && out.status == InstallState::Normal && MayBeLeftOut(out.refused)) << "a failed write ended in success";
-    EXPECT_EQ(LeftAfterUndo(machine, before), std::vector<std::string>{});
+    EXPECT_EQ(LeftAfterUndo(machine, before, out), std::vector<std::string>{});
   }
   std::printf("%zu disk sizes\n", quotas.size());
 }

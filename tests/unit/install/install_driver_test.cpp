@@ -131,7 +131,7 @@ class CancellingView : public ConsoleView {
 // A confirmed Cancel stops after the current file, wherever the run notices
 // it: inside a pack, past the engine's handler that turns every failure of
 // the unpacking into a fatal error, or between two steps. It is no failure:
-// the question is the last box, and what was written is in the log.
+// the question is the last box, and what was written is taken back.
 TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns) {
   struct Case {
     const char* where;
@@ -151,17 +151,33 @@ TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns
     fakes::FakePlatform machine;
     PrepareFourEnvironments(machine);
     BuildSingleProductFolder(machine);
+    const auto before = MachineState(machine);
     Installation setup(machine);
     setup.Prepare("C:\\Grid", {kRowD7, kRowRS12});
     ASSERT_TRUE(setup.Accept());
     CancellingView view;
     view.at = c.after;
+    // What the run had written when it stopped; everything of it is in the log.
+    bool written = false, laterWritten = false, readme = false;
+    std::vector<std::string> notInLog;
+    view.onUndoing = [&] {
+      written = machine.files.fileExists(c.written);
+      for (const char* path : c.notWritten)
+        laterWritten = laterWritten || machine.files.fileExists(path) || machine.files.folderExists(path);
+      readme = machine.files.fileExists("C:\\Grid\\readme.txt");
+      const std::string log = machine.files.contents("C:\\Grid\\uninstall.log");
+      for (const auto& path : machine.files.allPaths())
+        if (path.rfind("C:\\Grid\\", 0) == 0 && path != "C:\\Grid\\uninstall.log" &&
+            log.find("\t" + path + "\r\n") == std::string::npos && log.find("\t" + path + "\\\r\n") == std::string::npos)
+          notInLog.push_back(path);
+    };
     TFormProgress progress(setup.context, view);
     view.run(progress);
 
     EXPECT_TRUE(view.pressed);
     EXPECT_TRUE(progress.EndRequested());
     EXPECT_EQ(progress.InstallStatus, InstallState::Cancelled);
+    EXPECT_EQ(view.undoings, 1);
     EXPECT_EQ(view.closes, 1);
     ASSERT_EQ(machine.boxes.shown.size(), 2u);
     EXPECT_EQ(machine.boxes.shown[1].kind, BoxKind::Confirmation);
@@ -169,19 +185,12 @@ TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns
               "Setup is not complete. If you quit now, the program will not be installed.\r"
               "You may run the Setup program again next time to complete the installation.\r"
               "Exit Setup?");
-    EXPECT_TRUE(machine.files.fileExists(c.written));
-    for (const char* path : c.notWritten)
-      EXPECT_FALSE(machine.files.fileExists(path) || machine.files.folderExists(path)) << path;
-    EXPECT_FALSE(machine.files.fileExists("C:\\Grid\\readme.txt"));
-    // What was written is in the log.
-    setup.state.UninstallLog.reset();
-    const std::string log = machine.files.contents("C:\\Grid\\uninstall.log");
-    for (const auto& path : machine.files.allPaths())
-      if (path.rfind("C:\\Grid\\", 0) == 0 && path != "C:\\Grid\\uninstall.log") {
-        EXPECT_TRUE(log.find("\t" + path + "\r\n") != std::string::npos ||
-                    log.find("\t" + path + "\\\r\n") != std::string::npos)
-            << path;
-      }
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(laterWritten);
+    EXPECT_FALSE(readme);
+    EXPECT_EQ(notInLog, std::vector<std::string>{});
+    // And the question's promise holds: nothing of the run is left.
+    EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
   }
 }
 
@@ -299,11 +308,19 @@ TEST(RunInstallation, AProductFolderThatCannotBeMadeEndsSetup) {
   setup.Prepare("C:\\Suite", {kRowD7});
   ASSERT_TRUE(setup.Accept());
   machine.files.faults.failAlways("createFolder", "C:\\Suite\\Editors");
+  // The first product is in place when the second one's folder fails; the
+  // set's own documents are not.
+  bool first = false, setDocuments = true;
+  setup.view.onUndoing = [&] {
+    first = machine.files.fileExists("C:\\Suite\\Charts\\license.txt");
+    setDocuments = machine.files.fileExists("C:\\Suite\\license.txt");
+  };
   setup.Run();
   EXPECT_EQ(setup.progress.InstallStatus, InstallState::Failed);
   EXPECT_EQ(machine.boxes.shown.back().text, "Cannot create directory \"C:\\Suite\\Editors\"");
-  EXPECT_TRUE(machine.files.fileExists("C:\\Suite\\Charts\\license.txt"));
-  EXPECT_FALSE(machine.files.fileExists("C:\\Suite\\license.txt"));
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(setDocuments);
+  EXPECT_FALSE(machine.files.fileExists("C:\\Suite\\Charts\\license.txt"));
 }
 
 }  // namespace

@@ -52,8 +52,13 @@ class ConsoleView : public ProgressView {
   void ShowProgress() override { ++shows, percents.push_back(0); }
   void CloseProgress() override { ++closes; }
   void SetProgress(int percent) override { percents.push_back(percent); }
-  int shows = 0, closes = 0;
+  void ShowUndoing() override {
+    ++undoings;
+    if (onUndoing) onUndoing();
+  }
+  int shows = 0, closes = 0, undoings = 0;
   std::vector<int> percents;
+  std::function<void()> onUndoing;  // the moment the run is stopped, before anything is taken back
 };
 
 // setup from the destination page on, as the wizard drives it.

@@ -35,6 +35,11 @@ LongRun InstallInto(const std::string& destination) {
   static_cast<InstallOutcome&>(run) = InstallAsTheWizard(machine, destination, {kRowD7, kRowRS12});
   run.refused = machine.files.refusedAsTooLong;
   const std::string log = destination + "\\uninstall.log";
+  // A fatal end takes the run back itself; a complete run is undone from its log.
+  if (run.status == InstallState::Failed) {
+    run.leftAfterUndo = Difference(before, MachineState(machine));
+    return run;
+  }
   if (machine.files.fileExists(log)) Uninstall(machine, log);
   run.leftAfterUndo = UndocumentedDifference(before, MachineState(machine));
   return run;

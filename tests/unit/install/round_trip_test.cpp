@@ -154,8 +154,8 @@ bool NeverCalledByACleanInstallation(const std::string& op) {
 class EveryPlatformCallFailingInTurn : public ::testing::TestWithParam<SweptOperation> {};
 
 // Each call of one operation fails in turn; the run must end in its
-// documented way (a fatal message or a silent skip) and the undo of the log
-// it left must give the machine back.
+// documented way (a fatal message or a silent skip). A fatal end leaves the
+// machine as it was; after a skip the undo of the log must give it back.
 TEST_P(EveryPlatformCallFailingInTurn, EndsAsDocumentedAndTheUndoGivesTheMachineBack) {
   const auto& [fake, op] = GetParam();
   const auto faultsOf = [fake = fake](fakes::FakePlatform& m) -> fakes::Faults& { return FaultsOf(m, fake); };
@@ -203,6 +203,11 @@ TEST_P(EveryPlatformCallFailingInTurn, EndsAsDocumentedAndTheUndoGivesTheMachine
       } else {
         ASSERT_FALSE(machine.boxes.shown.empty());
         EXPECT_EQ(machine.boxes.shown.back().kind, platform::BoxKind::Error);
+        // A run that ends with a fatal error takes itself back: the
+        // machine is as before it, with no leftovers and no log to undo.
+        EXPECT_EQ(setup.view.undoings, 1);
+        EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
+        continue;
       }
     }
     faultsOf(machine).clear();

@@ -103,7 +103,7 @@ TEST_F(SetupkitInstall, ADestinationThatIsNotAFullPathIsAFailure) {
       << r.err;
 }
 
-TEST_F(SetupkitInstall, ADamagedLibraryPackEndsWithTheMessageAndTheUndoGivesTheMachineBack) {
+TEST_F(SetupkitInstall, ADamagedLibraryPackEndsWithTheMessageAndTheMachineAsBefore) {
   BuildSingleProductFolder(machine);
   const std::string pack = "C:\\Setup\\GD11.eid";
   const std::string bytes = machine.files.contents(pack);
@@ -115,10 +115,11 @@ TEST_F(SetupkitInstall, ADamagedLibraryPackEndsWithTheMessageAndTheUndoGivesTheM
   ASSERT_GE(r.err.size(), suffix.size());
   EXPECT_EQ(r.err.substr(r.err.size() - suffix.size()), suffix) << r.err;
   EXPECT_EQ(r.out, "");
-  install::testing::Uninstall(machine, "C:\\Grid\\uninstall.log");
-  auto after = MachineState(machine);
-  std::erase_if(after, [](const std::string& line) { return line == "HKCU\\SOFTWARE\\Halvex"; });
-  EXPECT_EQ(Difference(before, after), std::vector<std::string>{});
+  // The run took itself back before the message: nothing to uninstall.
+  EXPECT_NE(r.err.find("Undoing changes...\n"), std::string::npos) << r.err;
+  EXPECT_LT(r.err.find("Undoing changes...\n"), r.err.rfind("\n", r.err.size() - 2)) << r.err;
+  EXPECT_FALSE(machine.files.fileExists("C:\\Grid\\uninstall.log"));
+  EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
 }
 
 }  // namespace

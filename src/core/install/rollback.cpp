@@ -1,0 +1,133 @@
+#include "install/rollback.h"
+
+#include <set>
+
+#include "uninstall/uUninstall.h"
+#include "uninstlog/log_line.h"
+#include "util/best_effort.h"
+#include "util/text.h"
+
+namespace hx::install {
+namespace {
+
+using uninstall::UndoAction;
+
+// A file, folder or key by what it names: the same one whatever the letter
+// case, a trailing backslash of a folder or a leading one of a key.
+std::string identity(const UndoAction& action) {
+  std::string path = action.path;
+  if (action.kind == UndoAction::Kind::DeleteKey && !path.empty() && path.front() == '\\') path.erase(0, 1);
+  if (action.kind == UndoAction::Kind::RemoveFolder) path = text::withoutTrailingBackslash(path);
+  const char kind = action.kind == UndoAction::Kind::DeleteFile     ? 'F'
+                    : action.kind == UndoAction::Kind::RemoveFolder ? 'D'
+                                                                    : 'K';
+  return std::string(1, kind) + std::to_string(static_cast<std::uint32_t>(action.root)) + '\t' + text::upperAscii(path);
+}
+
+bool removesSomething(const UndoAction& action) {
+  return action.kind == UndoAction::Kind::DeleteFile || action.kind == UndoAction::Kind::RemoveFolder ||
+         action.kind == UndoAction::Kind::DeleteKey;
+}
+
+// The files, folders and keys the log recorded before this run, read the
+// way the uninstaller reads them; lines it would pass over are passed over.
+std::set<std::string> recordedBefore(const std::string& earlierLog) {
+  std::set<std::string> recorded;
+  for (const auto& line : text::splitLines(earlierLog)) {
+    if (line.empty()) continue;
+    BestEffort([&] {
+      const uninstlog::LogLine entry = uninstlog::parseLine(line);
+      const int step = uninstall::KindClass(entry.kind);
+      if (step >= uninstall::kStepCount) return;
+      const UndoAction action = uninstall::ActionFor(static_cast<uninstall::TUninstallStep>(step), entry);
+      if (removesSomething(action)) recorded.insert(identity(action));
+    });
+  }
+  return recorded;
+}
+
+}  // namespace
+
+void RollBackRun(InstallContext& context, const std::function<void(int percent)>& progress) {
+  auto& files = context.platform.files;
+  if (!context.confirmed) {
+    // A writer without a confirmation recorded nothing that stays.
+    if (context.state.UninstallLog) context.state.UninstallLog->DeleteOnDestroy = true;
+    context.state.UninstallLog.reset();
+    return;
+  }
+  ConfirmedDestination run = std::move(*context.confirmed);
+  context.confirmed.reset();
+  // The writer holds the log exclusively; it must be closed to be read.
+  context.state.UninstallLog.reset();
+  context.trace("Rollback: " + run.folder);
+  // The unpacker works from inside the destination; a process's current
+  // folder cannot be removed.
+  if (!context.setupFolder.empty()) BestEffort([&] { files.setCurrentFolder(context.setupFolder); });
+
+  const std::string earlier = run.earlierLog.value_or("");
+  std::optional<uninstall::THXUninstall> engine;
+  try {
+    const std::string bytes = files.readAll(run.logFile);
+    engine.emplace(context.platform, run.logFile, bytes.size() > earlier.size() ? bytes.substr(earlier.size()) : "");
+  } catch (const std::exception& e) {
+    // Without this run's part of the log, the registration at least (the
+    // uninstaller and the Add/Remove Programs entry) is taken back.
+    context.trace("Rollback: " + run.logFile + ": " + e.what());
+    run.changes.TakeBack();
+  }
+  if (engine) {
+    const std::set<std::string> earlierOwn = recordedBefore(earlier);
+    engine->Leave([&](const UndoAction& action) {
+      return removesSomething(action) && earlierOwn.count(identity(action)) > 0;
+    });
+    // A file in use stays for good: deleting it at the next start could
+    // hit the next installation into the same folder.
+    engine->DeleteInUseAtRestart = false;
+    engine->OnLeft = [&](const UndoAction& action) {
+      context.trace("Rollback: could not " + uninstall::Describe(action));
+    };
+    if (progress)
+      engine->OnProgress = [&](int percent, uninstall::TUninstallStep step) {
+        progress((static_cast<int>(step) * 100 + percent) / uninstall::kStepCount);
+      };
+    engine->RunSteps();
+  }
+
+  // Parent keys made for the registration, when nothing is left in them.
+  for (auto it = run.keysOnTheWay.rbegin(); it != run.keysOnTheWay.rend(); ++it) {
+    auto& registry = context.platform.registry;
+    BestEffort([&] {
+      if (registry.keyExists(it->first, it->second) && registry.subKeyNames(it->first, it->second).empty())
+        registry.deleteKeyTree(it->first, it->second);
+    });
+  }
+
+  // The log exactly as it was, first line included, or none.
+  bool logBack = false;
+  BestEffort([&] {
+    if (run.earlierLog)
+      files.writeAll(run.logFile, *run.earlierLog);
+    else if (files.fileExists(run.logFile))
+      files.deleteFile(run.logFile);
+    logBack = run.earlierLog || !files.fileExists(run.logFile);
+  });
+  if (!logBack) context.trace("Rollback: could not restore " + run.logFile);
+  if (run.created) {
+    // The folder and the parents setup made for it, children first.
+    std::vector<std::string> folders = run.foldersOnTheWay;
+    if (folders.empty()) folders.push_back(run.folder);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+      const std::string folder = text::withoutTrailingBackslash(*it);
+      bool gone = false;
+      BestEffort([&] {
+        files.removeFolder(folder);
+        gone = !files.folderExists(folder);
+      });
+      if (!gone) context.trace("Rollback: could not remove folder " + folder);
+    }
+  }
+  if (progress) progress(100);
+}
+
+}  // namespace hx::install
