@@ -2,6 +2,7 @@
 
 #include "install/accept_destination.h"
 #include "install/finish_steps.h"
+#include "install/rollback.h"
 #include "util/text.h"
 
 namespace hx::wizard {
@@ -151,6 +152,7 @@ bool TWizardForm::StartInstallation() {
   setup::WarnIfIDERunning(context_.platform.system, context_.platform.boxes);
   takeChoices();
   progress_.RunInstallation();
+  installationRan_ = true;
   if (progress_.EndRequested()) {
     end();
     return false;
@@ -168,8 +170,10 @@ bool TWizardForm::FinishSetup() {
 
 void TWizardForm::btnCancelClick() {
   if (endRequested_) return;
-  if (context_.platform.boxes.show(BoxKind::Confirmation, texts::CancelQuestion, Buttons::YesNo) == Answer::Yes)
+  if (context_.platform.boxes.show(BoxKind::Confirmation, texts::CancelQuestion, Buttons::YesNo) == Answer::Yes) {
+    rollBackUnfinished();
     end();
+  }
 }
 
 void TWizardForm::btnDirSearchClick() {
@@ -210,6 +214,10 @@ void TWizardForm::clbEnvironmentClickCheck() {
 
 void TWizardForm::showFailure(const std::string& message) {
   context_.platform.boxes.show(BoxKind::Error, message, Buttons::Ok);
+}
+
+void TWizardForm::rollBackUnfinished() {
+  if (!installationRan_ && context_.confirmed) install::RollBackRun(context_);
 }
 
 void TWizardForm::end() {

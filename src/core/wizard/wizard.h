@@ -97,6 +97,9 @@ class TWizardForm {
   void guarded(Action action);
   void showFailure(const std::string& message);
   void end();
+  // Once the destination is confirmed the machine holds part of the product;
+  // a run that ends before its installation has finished takes that back.
+  void rollBackUnfinished();
 
   install::InstallContext& context_;
   install::TFormProgress& progress_;
@@ -108,6 +111,7 @@ class TWizardForm {
   std::string BrowseDirectory_;
   run::PreparedRun prepared_;
   bool endRequested_ = false;
+  bool installationRan_ = false;  // it takes itself back when it stops
 };
 
 template <typename Action>
@@ -116,6 +120,7 @@ void TWizardForm::guarded(Action action) {
   try {
     action();
   } catch (const FatalError& e) {
+    rollBackUnfinished();
     showFailure(e.message());
     end();
   } catch (const Error& e) {

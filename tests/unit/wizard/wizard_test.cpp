@@ -220,6 +220,45 @@ TEST(WizardFlow, CancelAsksAndOnlyYesEndsSetup) {
   EXPECT_EQ(f.view.caption, "Welcome") << "nothing moves once setup ends";
 }
 
+// Confirming the destination registers the product and copies the
+// uninstaller; ending setup before the installation takes all of it back.
+TEST(WizardFlow, EndingBeforeTheInstallationLeavesTheMachineAsBefore) {
+  struct Case {
+    const char* name;
+    bool cancel;  // Cancel answered Yes; otherwise Next with nothing checked, which ends setup
+  };
+  const auto machineState = [](fakes::FakePlatform& machine) {
+    auto state = machine.registry.dump();
+    for (const auto& path : machine.files.allPaths())
+      state.push_back(machine.files.fileExists(path) ? path + " = " + machine.files.contents(path) : path + "\\");
+    return state;
+  };
+  for (const Case c : {Case{"Cancel on the environments page", true}, Case{"nothing checked", false}}) {
+    SCOPED_TRACE(c.name);
+    WizardFixture f;
+    ASSERT_TRUE(f.create());
+    const auto before = machineState(f.fake);
+    f.wizard.btnNextClick();
+    f.wizard.btnNextClick();
+    ASSERT_EQ(f.view.caption, "Destination folder");
+    f.view.texts[Control::edDest] = "C:\\Team\\Grid";
+    f.wizard.btnNextClick();
+    ASSERT_EQ(f.view.caption, "Development Enviroments");
+    ASSERT_NE(machineState(f.fake), before) << "the product is registered";
+    if (c.cancel) {
+      f.fake.boxes.answers = {Answer::Yes};
+      f.wizard.btnCancelClick();
+    } else {
+      f.view.environmentChecks.assign(f.view.environmentChecks.size(), false);
+      f.wizard.btnNextClick();
+      EXPECT_EQ(f.fake.boxes.shown.back().kind, BoxKind::Error);
+    }
+    EXPECT_EQ(f.view.endRequests, 1);
+    EXPECT_EQ(machineState(f.fake), before);
+    EXPECT_FALSE(f.fake.files.folderExists("C:\\Team"));
+  }
+}
+
 // Whether setup ends after a failure is told by the failure's type: a
 // folder whose name holds the words setup ends with keeps the user on the page.
 TEST(WizardFlow, AFatalErrorEndsSetupAndAnyOtherFailureKeepsThePage) {
