@@ -9,7 +9,7 @@
 
 #include "fakes.h"
 #include "install/install_driver.h"
-#include "pack/pack_writer.h"
+#include "../run/run_folder.h"
 #include "wizard/wizard.h"
 
 namespace hx::wizard::testing {
@@ -98,14 +98,7 @@ class NullProgressView : public install::ProgressView {
   void SetProgress(int) override {}
 };
 
-struct FolderOptions {
-  bool productSet = false;
-  bool noLibFiles = false;
-  std::string productName = "MyLib";
-  bool agreement = true;
-  std::vector<std::string> environments = {"D7"};  // sections with a library pack
-  std::string installHelp = "no";
-};
+using FolderOptions = run::testing::RunFolderOptions;
 
 class WizardFixture {
  public:
@@ -122,33 +115,7 @@ class WizardFixture {
   }
 
   void writeFolder(const FolderOptions& o) {
-    std::string ini = "[Main]\r\nProductName=" + o.productName +
-                      "\r\nProductVersion=2.0\r\nCompanyName=Halvex\r\nDefaultDir=MyLib\r\n"
-                      "SharedPack=Shared.eid\r\nSourcePack=Source.eid\r\nLogoFile=Halvex.bmp\r\n";
-    if (o.noLibFiles) ini += "NoLibFiles=1\r\n";
-    ini += "[Help]\r\nInstallHelpIntoIDE=" + o.installHelp + "\r\n";
-    if (o.productSet)
-      ini += "[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=2\r\n"
-             "[Product1]\r\nSetupFile=one.ini\r\nDescription=First product\r\n"
-             "[Product2]\r\nSetupFile=two.ini\r\nDescription=Second product\r\n";
-    std::string sections;
-    for (const auto& env : o.environments) sections += "[" + env + "]\r\nComLibPack=" + env + ".eid\r\n";
-    if (!o.productSet) ini += sections;
-    fake.files.addFile(std::string(kFolder) + "setup.ini", ini);
-    for (const char* product : {"one", "two"})
-      fake.files.addFile(std::string(kFolder) + product + ".ini",
-                         "[Main]\r\nProductName=" + std::string(product) +
-                             "\r\nDefaultDir=" + product + "\r\nSharedPack=Shared.eid\r\nSourcePack=Source.eid\r\n" +
-                             sections);
-    for (const char* name : {"Halvex.bmp", "History.txt", "Readme.txt", "Source.eid"})
-      fake.files.addFile(std::string(kFolder) + name, "x");
-    for (const auto& env : o.environments) fake.files.addFile(std::string(kFolder) + env + ".eid", "x");
-    pack::PackWriterOptions options;
-    options.seed = 3;
-    options.threads = 1;
-    std::vector<pack::PackItem> items = {{"readme.txt", "", false, "", std::string("r")}};
-    if (o.agreement) items.push_back({"License.txt", "", false, "", std::string("Terms\r\nMore terms\r\n")});
-    pack::writePack(fake.files, std::string(kFolder) + "Shared.eid", items, options);
+    run::testing::WriteRunFolder(fake, o);
   }
 
   bool create() { return wizard.FormCreate(); }
