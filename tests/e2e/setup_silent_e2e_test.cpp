@@ -142,7 +142,11 @@ TEST_F(SilentSetup, ADamagedPackEndsWithOneAndItsTextInTheLogShowingNothing) {
             std::string::npos)
       << readLog(p, log);
   p.files.deleteFile(log);
-  quietUninstall(s, before);
+  // The stopped run took itself back: no entry, no uninstaller, no folder.
+  EXPECT_FALSE(p.files.folderExists(s.destination));
+  auto left = installed(s, before, machineState(p));
+  std::erase(left, "key HKCU\\Software\\Halvex Software");
+  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
 TEST_F(SilentSetup, ASecondSetupWhileOneRunsEndsWithThree) {
