@@ -5,6 +5,7 @@
 #include "install/accept_destination.h"
 #include "install/finish_steps.h"
 #include "install/messages.h"
+#include "install/rollback.h"
 #include "platform/error.h"
 #include "setup/environment_list.h"
 #include "setup/ide_catalogue.h"
@@ -114,12 +115,14 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
 
 SetupExitCode UnattendedSetup::Install() {
   auto& boxes = context_.platform.boxes;
+  bool installationRan = false;  // it takes itself back when it stops
   try {
     if (!install::AcceptDestination(context_)) return SetupExitCode::Fatal;
     if (!setup::MarkSelectedIDEs(prepared_.environments, context_.runSettings(), context_.state.IDEs))
       return SetupExitCode::NoEnvironment;
     setup::WarnIfIDERunning(context_.platform.system, boxes);
     progress_.RunInstallation();
+    installationRan = true;
     if (progress_.EndRequested() || progress_.InstallStatus != install::InstallState::Normal)
       return SetupExitCode::Fatal;
     // No text editor opens for nobody to read; help as the last page's box
@@ -129,7 +132,9 @@ SetupExitCode UnattendedSetup::Install() {
     return progress_.EndRequested() ? SetupExitCode::Fatal : SetupExitCode::Installed;
   } catch (const std::exception& e) {
     // The wizard keeps its page after such a box; with nobody to choose
-    // again, the run ends.
+    // again, the run ends, and a confirmed destination is taken back as
+    // the wizard takes it back when setup ends before the installation.
+    if (!installationRan && context_.confirmed) install::RollBackRun(context_);
     boxes.show(BoxKind::Error, e.what(), Buttons::Ok);
     return SetupExitCode::Fatal;
   }
