@@ -46,21 +46,25 @@ LRESULT CALLBACK Window::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT Window::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return defaultHandling(msg, wParam, lParam); }
 
-void Window::create(const char* className, const std::string& caption, DWORD style, int width, int height,
-                    HWND owner, DWORD exStyle) {
+void registerClassOnce(const char* className, WNDPROC procedure, HICON icon, HBRUSH background) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
-  if (!GetClassInfoExA(GetModuleHandleA(nullptr), className, &wc)) {
-    wc = WNDCLASSEXA{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIcon(GetModuleHandleA(nullptr), MAKEINTRESOURCE(1));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = className;
-    RegisterClassExA(&wc);
-  }
+  if (GetClassInfoExA(GetModuleHandleA(nullptr), className, &wc)) return;
+  wc = WNDCLASSEXA{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hIcon = icon;
+  wc.hbrBackground = background;
+  wc.lpszClassName = className;
+  RegisterClassExA(&wc);
+}
+
+void Window::create(const char* className, const std::string& caption, DWORD style, int width, int height,
+                    HWND owner, DWORD exStyle) {
+  registerClassOnce(className, procedure, LoadIcon(GetModuleHandleA(nullptr), MAKEINTRESOURCE(1)),
+                    reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   CreateWindowExA(exStyle, className, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner,
                   nullptr, GetModuleHandleA(nullptr), this);
 }

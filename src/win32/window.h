@@ -49,6 +49,10 @@ int captionWidth(HWND window, const std::string& caption);
 // Layout is given in pixels at 96 DPI; the windows follow the system's DPI.
 int scaled(int pixels96);
 
+// Registers a window class of this program the first time it is asked for;
+// later calls find it registered and change nothing.
+void registerClassOnce(const char* className, WNDPROC procedure, HICON icon = nullptr, HBRUSH background = nullptr);
+
 // The 8-point "MS Sans Serif" of the forms (or another size and weight).
 Font formFont(int points = 8, bool bold = false);
 

@@ -21,7 +21,7 @@
 namespace hx::contract {
 namespace {
 
-using win32::ControlSpec;
+using win32::ControlLayout;
 
 bool isOpenKernelHandle(HANDLE h) {
   DWORD flags = 0;

@@ -127,27 +127,34 @@ void Process::kill() {
   if (running()) TerminateProcess(info_.hProcess, 99);
 }
 
-std::vector<std::string> visibleWindows(DWORD processId) {
+std::vector<HWND> visibleTopLevelWindows(DWORD processId) {
   struct Search {
     DWORD processId;
-    std::vector<std::string> windows;
+    std::vector<HWND> windows;
   } search{processId, {}};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto& s = *reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        if (owner != s.processId || !IsWindowVisible(window)) return TRUE;
-        char cls[128] = "", title[1024] = "";
-        GetClassNameA(window, cls, sizeof cls);
-        // The title as the system holds it: a WM_GETTEXT would reach a
-        // window of the other program that is being destroyed and get nothing.
-        GetWindowTextA(window, title, sizeof title);
-        s.windows.push_back(std::string(cls) + " \"" + title + "\"");
+        if (owner == s.processId && IsWindowVisible(window)) s.windows.push_back(window);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.windows;
+}
+
+std::vector<std::string> visibleWindows(DWORD processId) {
+  std::vector<std::string> windows;
+  for (HWND window : visibleTopLevelWindows(processId)) {
+    char cls[128] = "", title[1024] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    // The title as the system holds it: a WM_GETTEXT would reach a
+    // window of the other program that is being destroyed and get nothing.
+    GetWindowTextA(window, title, sizeof title);
+    windows.push_back(std::string(cls) + " \"" + title + "\"");
+  }
+  return windows;
 }
 
 WatchedRun watchUntilEnd(Process& program, int timeoutMs) {

@@ -57,8 +57,10 @@ class Process {
   PROCESS_INFORMATION info_{};
 };
 
-// The visible top-level windows of a process, each as its class, a blank and
-// its quoted title: `#32770 "Error"` for a message box.
+// The visible top-level windows of a process.
+std::vector<HWND> visibleTopLevelWindows(DWORD processId);
+// The same, each as its class, a blank and its quoted title: `#32770 "Error"`
+// for a message box.
 std::vector<std::string> visibleWindows(DWORD processId);
 
 // Waits for `program` to end, noting each visible top-level window of it

@@ -189,23 +189,14 @@ void runUninstaller(const std::string& uninstallString) {
 }
 
 std::vector<std::string> taskBarCaptions(DWORD processId) {
-  struct Search {
-    DWORD processId;
-    std::vector<std::string> captions;
-  } search{processId, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE));
-        const bool button = (exStyle & WS_EX_APPWINDOW) ||
-                            (!GetWindow(window, GW_OWNER) && !(exStyle & WS_EX_TOOLWINDOW));
-        if (owner == s.processId && IsWindowVisible(window) && button) s.captions.push_back(windowText(window));
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.captions;
+  std::vector<std::string> captions;
+  for (HWND window : visibleTopLevelWindows(processId)) {
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE));
+    const bool button =
+        (exStyle & WS_EX_APPWINDOW) || (!GetWindow(window, GW_OWNER) && !(exStyle & WS_EX_TOOLWINDOW));
+    if (button) captions.push_back(windowText(window));
+  }
+  return captions;
 }
 
 std::vector<COLORREF> clientRowColours(HWND window) {

@@ -15,6 +15,20 @@ const std::string kMainTitle = uninstall::WindowCaption(build::kVendorUrl);
 
 std::string quotedCommand(const std::string& program) { return "\"" + program + "\""; }
 
+// The registry after an uninstallation: the product's keys gone, the
+// values it changed given back, what others added since still there.
+void expectRegistryGivenBack(win32::Win32Platform& p, const SampleInstallation& s) {
+  platform::RegistryAccess reg(p.registry, platform::RootKey::CurrentUser);
+  EXPECT_FALSE(reg.keyExists(s.productKey));
+  ASSERT_TRUE(reg.openKey(s.libraryKey, false));
+  EXPECT_EQ(reg.readString("Version"), "7.0");
+  EXPECT_EQ(reg.readString("Search Path"), s.searchPathAfterOthers);
+  platform::RegistryAccess hkcr(p.registry, platform::RootKey::ClassesRoot);
+  EXPECT_FALSE(hkcr.keyExists(s.assocProgId));
+  ASSERT_TRUE(hkcr.openKey(s.assocExt, false));
+  EXPECT_EQ(hkcr.readString(""), "OldApp.Document");
+}
+
 TEST(UninstallProgram, UndoesARecordedInstallationAndRemovesItself) {
   win32::Win32Platform p;
   const auto s = prepareSampleInstallation(p, "Full", ownFolder() + "uninstall.exe");
@@ -78,15 +92,7 @@ TEST(UninstallProgram, UndoesARecordedInstallationAndRemovesItself) {
   EXPECT_TRUE(p.files.fileExists(s.userFile));
   EXPECT_TRUE(p.files.folderExists(s.sharedDir));
   EXPECT_TRUE(p.files.fileExists(s.installDir + "uninstall.bat"));
-  platform::RegistryAccess reg(p.registry, platform::RootKey::CurrentUser);
-  EXPECT_FALSE(reg.keyExists(s.productKey));
-  ASSERT_TRUE(reg.openKey(s.libraryKey, false));
-  EXPECT_EQ(reg.readString("Version"), "7.0");
-  EXPECT_EQ(reg.readString("Search Path"), s.searchPathAfterOthers);
-  platform::RegistryAccess hkcr(p.registry, platform::RootKey::ClassesRoot);
-  EXPECT_FALSE(hkcr.keyExists(s.assocProgId));
-  ASSERT_TRUE(hkcr.openKey(s.assocExt, false));
-  EXPECT_EQ(hkcr.readString(""), "OldApp.Document");
+  expectRegistryGivenBack(p, s);
 
   ASSERT_TRUE(pressButton(form, "&Finish"));
   EXPECT_EQ(program.wait(10000), 0) << "the uninstaller did not end after Finish";
@@ -157,15 +163,7 @@ void expectUninstalled(win32::Win32Platform& p, const SampleInstallation& s) {
   }
   EXPECT_TRUE(p.files.fileExists(s.userFile));
   EXPECT_TRUE(p.files.folderExists(s.root));
-  platform::RegistryAccess reg(p.registry, platform::RootKey::CurrentUser);
-  EXPECT_FALSE(reg.keyExists(s.productKey));
-  ASSERT_TRUE(reg.openKey(s.libraryKey, false));
-  EXPECT_EQ(reg.readString("Version"), "7.0");
-  EXPECT_EQ(reg.readString("Search Path"), s.searchPathAfterOthers);
-  platform::RegistryAccess hkcr(p.registry, platform::RootKey::ClassesRoot);
-  EXPECT_FALSE(hkcr.keyExists(s.assocProgId));
-  ASSERT_TRUE(hkcr.openKey(s.assocExt, false));
-  EXPECT_EQ(hkcr.readString(""), "OldApp.Document");
+  expectRegistryGivenBack(p, s);
 }
 
 // Started as a deployment tool starts the quiet uninstall command: from

@@ -75,7 +75,7 @@ void WizardWindow::createControls() {
   const HWND form = handle();
   const HFONT font = font_.get(), bold = boldFont_.get();
   const auto at = [](const char* caption, DWORD style, int x, int y, int w, int h, int id) {
-    return win32::ControlSpec{caption, style, scaled(x), scaled(y), scaled(w), scaled(h), id};
+    return win32::ControlLayout{caption, style, scaled(x), scaled(y), scaled(w), scaled(h), id};
   };
   namespace t = wizard::texts;
   // Creation order is the Tab order: the page's controls, then the buttons.

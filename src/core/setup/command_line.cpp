@@ -26,7 +26,7 @@ const char* const kSetupUsage =
 
 namespace {
 
-const std::vector<cmdline::OptionSpec> kOptions = {
+const std::vector<cmdline::KnownOption> kOptions = {
     {"SILENT", false}, {"VERYSILENT", false}, {"DIR", true},    {"IDE", true},
     {"PRODUCTS", true}, {"NOIDEINSTALL", false}, {"NOHELP", false}, {"LOG", true},
 };

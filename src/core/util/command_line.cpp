@@ -35,7 +35,7 @@ std::vector<std::string> splitArguments(std::string_view commandLine) {
   return arguments;
 }
 
-Options parseOptions(std::string_view commandLine, const std::vector<OptionSpec>& specs, const std::string& usage) {
+Options parseOptions(std::string_view commandLine, const std::vector<KnownOption>& known, const std::string& usage) {
   std::vector<std::string> arguments;
   try {
     arguments = splitArguments(commandLine);
@@ -48,21 +48,21 @@ Options parseOptions(std::string_view commandLine, const std::vector<OptionSpec>
       throw BadCommandLine("Unexpected argument " + text::quoted(argument) + ": options start with / or -.", usage);
     const auto equals = argument.find('=');
     const std::string name = argument.substr(1, equals == std::string::npos ? std::string::npos : equals - 1);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return text::equalsNoCase(s.name, name); });
-    if (spec == specs.end())
+    const auto option = std::find_if(known.begin(), known.end(),
+                                     [&](const KnownOption& k) { return text::equalsNoCase(k.name, name); });
+    if (option == known.end())
       throw BadCommandLine("Unknown option " + text::quoted(argument.substr(0, equals)) + ".", usage);
-    const std::string shown = std::string("/") + spec->name;
-    if (options.count(spec->name)) throw BadCommandLine(shown + " is given more than once.", usage);
-    if (!spec->takesValue) {
+    const std::string shown = std::string("/") + option->name;
+    if (options.count(option->name)) throw BadCommandLine(shown + " is given more than once.", usage);
+    if (!option->takesValue) {
       if (equals != std::string::npos) throw BadCommandLine(shown + " takes no value.", usage);
-      options[spec->name];
+      options[option->name];
       continue;
     }
     if (equals == std::string::npos) throw BadCommandLine(shown + " needs a value: " + shown + "=...", usage);
     const std::string value = argument.substr(equals + 1);
     if (value.empty()) throw BadCommandLine(shown + " has an empty value.", usage);
-    options[spec->name] = value;
+    options[option->name] = value;
   }
   return options;
 }

@@ -22,19 +22,19 @@ enum class Display { Interactive, Silent, VerySilent };
 // argument was meant to end cannot be told.
 std::vector<std::string> splitArguments(std::string_view commandLine);
 
-struct OptionSpec {
+struct KnownOption {
   const char* name;  // as the usage spells it, without the prefix
   bool takesValue;
 };
 
-// Option name (as in its spec) -> value (empty for a flag).
+// Option name (as it is known) -> value (empty for a flag).
 using Options = std::map<std::string, std::string>;
 
-// Reads the options of `commandLine` against `specs`. Refused, as
+// Reads the options of `commandLine` against `known`. Refused, as
 // BadCommandLine carrying `usage`: an unclosed quote, an argument that is no
 // option, an unknown option, one given twice (in whatever spelling), a value
 // on a flag, an option without its value or with an empty one.
-Options parseOptions(std::string_view commandLine, const std::vector<OptionSpec>& specs, const std::string& usage);
+Options parseOptions(std::string_view commandLine, const std::vector<KnownOption>& known, const std::string& usage);
 
 // The display a program's command line asks for: /SILENT and /VERYSILENT,
 // which exclude each other (BadCommandLine). The options must include both.

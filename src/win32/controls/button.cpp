@@ -21,9 +21,9 @@ LRESULT CALLBACK groupBoxProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-void Button::create(HWND parent, const ControlSpec& spec, HFONT font) {
-  const bool groupBox = (spec.style & BS_TYPEMASK) == BS_GROUPBOX;
-  ControlSpec own = spec;
+void Button::create(HWND parent, const ControlLayout& layout, HFONT font) {
+  const bool groupBox = (layout.style & BS_TYPEMASK) == BS_GROUPBOX;
+  ControlLayout own = layout;
   // A group box lies beneath the controls it frames and never paints over them.
   if (groupBox) own.style |= WS_CLIPSIBLINGS;
   Control::create(parent, "BUTTON", own, font);

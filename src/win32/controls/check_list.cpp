@@ -52,8 +52,8 @@ LRESULT CALLBACK checkableProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 
 }  // namespace
 
-void CheckList::create(HWND parent, const ControlSpec& spec, HFONT font, bool userCheckable) {
-  ControlSpec own = spec;
+void CheckList::create(HWND parent, const ControlLayout& layout, HFONT font, bool userCheckable) {
+  ControlLayout own = layout;
   own.style |= kStyle;
   Control::create(parent, "LISTBOX", own, font, WS_EX_CLIENTEDGE);
   if (userCheckable) SetWindowSubclass(handle(), checkableProcedure, 1, 0);

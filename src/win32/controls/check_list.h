@@ -16,9 +16,9 @@ class CheckList : public Control {
   // ticked or unticked an item (a click on its box, or the space bar).
   static constexpr WORD kClickCheck = 0x0400;
 
-  // `spec.style` adds to the list's own style (WS_VISIBLE, WS_TABSTOP);
+  // `layout.style` adds to the list's own style (WS_VISIBLE, WS_TABSTOP);
   // `userCheckable`: the user ticks items with the mouse and the space bar.
-  void create(HWND parent, const ControlSpec& spec, HFONT font, bool userCheckable);
+  void create(HWND parent, const ControlLayout& layout, HFONT font, bool userCheckable);
 
   void clear();
   void add(const std::string& text, bool checked);

@@ -2,9 +2,9 @@
 
 namespace hx::win32 {
 
-void Control::create(HWND parent, const char* windowClass, const ControlSpec& spec, HFONT font, DWORD exStyle) {
-  hwnd_ = CreateWindowExA(exStyle, windowClass, spec.caption, spec.style, spec.x, spec.y, spec.width, spec.height,
-                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleA(nullptr),
+void Control::create(HWND parent, const char* windowClass, const ControlLayout& layout, HFONT font, DWORD exStyle) {
+  hwnd_ = CreateWindowExA(exStyle, windowClass, layout.caption, layout.style, layout.x, layout.y, layout.width, layout.height,
+                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), GetModuleHandleA(nullptr),
                           nullptr);
   if (hwnd_ && font) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }

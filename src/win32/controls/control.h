@@ -9,7 +9,7 @@
 namespace hx::win32 {
 
 // One control of a form's layout, in the form's client pixels.
-struct ControlSpec {
+struct ControlLayout {
   const char* caption;
   DWORD style;
   int x, y, width, height;
@@ -35,7 +35,7 @@ class Control {
   void update() { UpdateWindow(hwnd_); }
 
  protected:
-  void create(HWND parent, const char* windowClass, const ControlSpec& spec, HFONT font, DWORD exStyle = 0);
+  void create(HWND parent, const char* windowClass, const ControlLayout& layout, HFONT font, DWORD exStyle = 0);
 
  private:
   HWND hwnd_ = nullptr;

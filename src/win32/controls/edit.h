@@ -8,8 +8,8 @@ namespace hx::win32 {
 
 class Edit : public Control {
  public:
-  void create(HWND parent, const ControlSpec& spec, HFONT font) {
-    Control::create(parent, "EDIT", spec, font, WS_EX_CLIENTEDGE);
+  void create(HWND parent, const ControlLayout& layout, HFONT font) {
+    Control::create(parent, "EDIT", layout, font, WS_EX_CLIENTEDGE);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "controls/gauge.h"
 
 #include "handles.h"
+#include "window.h"
 
 namespace hx::win32 {
 namespace {
@@ -36,24 +37,11 @@ LRESULT CALLBACK gaugeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-void registerClass() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  if (GetClassInfoExA(GetModuleHandleA(nullptr), Gauge::kWindowClass, &wc)) return;
-  wc = WNDCLASSEXA{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = gaugeProcedure;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = Gauge::kWindowClass;
-  RegisterClassExA(&wc);
-}
-
 }  // namespace
 
-void Gauge::create(HWND parent, const ControlSpec& spec) {
-  registerClass();
-  Control::create(parent, kWindowClass, spec, nullptr);
+void Gauge::create(HWND parent, const ControlLayout& layout) {
+  registerClassOnce(kWindowClass, gaugeProcedure);
+  Control::create(parent, kWindowClass, layout, nullptr);
   setProgress(0);
 }
 

@@ -12,7 +12,7 @@ class Gauge : public Control {
   static constexpr const char* kWindowClass = "HxGauge";
 
   // Starts at 0%.
-  void create(HWND parent, const ControlSpec& spec);
+  void create(HWND parent, const ControlLayout& layout);
   // Clamped to 0..100.
   void setProgress(int percent);
   int progress() const;

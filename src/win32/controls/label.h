@@ -7,7 +7,7 @@ namespace hx::win32 {
 
 class Label : public Control {
  public:
-  void create(HWND parent, const ControlSpec& spec, HFONT font) { Control::create(parent, "STATIC", spec, font); }
+  void create(HWND parent, const ControlLayout& layout, HFONT font) { Control::create(parent, "STATIC", layout, font); }
 };
 
 }  // namespace hx::win32

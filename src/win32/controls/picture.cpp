@@ -1,5 +1,7 @@
 #include "controls/picture.h"
 
+#include "window.h"
+
 namespace hx::win32 {
 namespace {
 
@@ -29,20 +31,10 @@ LRESULT CALLBACK Picture::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-void Picture::create(HWND parent, const ControlSpec& spec, Painter painter) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExA(GetModuleHandleA(nullptr), kWindowClass, &wc)) {
-    wc = WNDCLASSEXA{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kWindowClass;
-    RegisterClassExA(&wc);
-  }
+void Picture::create(HWND parent, const ControlLayout& layout, Painter painter) {
+  registerClassOnce(kWindowClass, procedure);
   painter_ = std::move(painter);
-  Control::create(parent, kWindowClass, spec, nullptr);
+  Control::create(parent, kWindowClass, layout, nullptr);
   SetWindowLongPtrA(handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

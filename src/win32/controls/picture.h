@@ -13,7 +13,7 @@ class Picture : public Control {
   using Painter = std::function<void(HDC dc, const RECT& client)>;
 
   // The painter paints the whole client area; nothing is erased before it.
-  void create(HWND parent, const ControlSpec& spec, Painter painter);
+  void create(HWND parent, const ControlLayout& layout, Painter painter);
 
  private:
   static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -47,7 +47,7 @@ TEST(SplitArguments, AQuoteNeverClosedIsRefused) {
   }
 }
 
-const std::vector<OptionSpec> kSpecs = {{"SILENT", false}, {"VERYSILENT", false}, {"DIR", true}};
+const std::vector<KnownOption> kKnown = {{"SILENT", false}, {"VERYSILENT", false}, {"DIR", true}};
 const std::string kUsage = "Usage: x.exe [/SILENT | /VERYSILENT] [/DIR=folder]";
 
 TEST(ParseOptions, NamesInAnyCaseWithEitherPrefix) {
@@ -66,7 +66,7 @@ TEST(ParseOptions, NamesInAnyCaseWithEitherPrefix) {
       {"/DIR=C:\\a=b", {{"DIR", "C:\\a=b"}}},
       {"/DIR=-x", {{"DIR", "-x"}}},
   };
-  for (const auto& row : rows) EXPECT_EQ(parseOptions(row.line, kSpecs, kUsage), row.options) << row.line;
+  for (const auto& row : rows) EXPECT_EQ(parseOptions(row.line, kKnown, kUsage), row.options) << row.line;
 }
 
 TEST(ParseOptions, RefusesWithTheFaultAndTheUsage) {
@@ -97,7 +97,7 @@ TEST(ParseOptions, RefusesWithTheFaultAndTheUsage) {
   };
   for (const auto& row : rows) {
     try {
-      parseOptions(row.line, kSpecs, kUsage);
+      parseOptions(row.line, kKnown, kUsage);
       ADD_FAILURE() << row.what << ": accepted";
     } catch (const BadCommandLine& e) {
       EXPECT_STREQ(e.what(), row.message) << row.what;
@@ -113,7 +113,7 @@ TEST(DisplayOf, SilentAndVerySilentExcludeEachOther) {
   EXPECT_EQ(displayOf({{"SILENT", ""}}, kUsage), Display::Silent);
   EXPECT_EQ(displayOf({{"VERYSILENT", ""}}, kUsage), Display::VerySilent);
   try {
-    displayOf(parseOptions("/VERYSILENT -silent", kSpecs, kUsage), kUsage);
+    displayOf(parseOptions("/VERYSILENT -silent", kKnown, kUsage), kUsage);
     ADD_FAILURE() << "both accepted";
   } catch (const BadCommandLine& e) {
     EXPECT_STREQ(e.what(), "/SILENT and /VERYSILENT exclude each other.");
