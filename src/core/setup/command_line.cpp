@@ -10,18 +10,17 @@
 namespace hx::setup {
 
 const char* const kSetupUsage =
-    "Usage: setup.exe [/SILENT | /VERYSILENT] [/DIR=\"folder\"] [/IDE=D7,D29,...] [/PRODUCTS=1,3]\r\n"
-    "                 [/NOIDEINSTALL] [/NOHELP] [/LOG=\"file\"]\r\n"
-    "  /SILENT        no wizard: the background and the progress window only, no question asked\r\n"
-    "  /VERYSILENT    nothing shown at all\r\n"
-    "  /DIR           the destination folder (default: the earlier installation's, else the proposed one)\r\n"
-    "  /IDE           the environments by short name (default: the detected ones)\r\n"
-    "  /PRODUCTS      the products of a set by number (default: all)\r\n"
-    "  /NOIDEINSTALL  no packages installed into the environments\r\n"
-    "  /NOHELP        no help installed\r\n"
-    "  /LOG           messages and progress to this file, one line each\r\n"
-    "Options start with / or -, in any case. All but /SILENT and /VERYSILENT need one of these two.\r\n"
-    "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running,\r\n"
+    "Usage: setup.exe /SILENT or /VERYSILENT, then any of these options:\r\n"
+    "/SILENT: no wizard; the background and the progress window only, no question asked.\r\n"
+    "/VERYSILENT: nothing shown at all.\r\n"
+    "/DIR=\"folder\": the destination (default: the earlier installation's folder, else the proposed one).\r\n"
+    "/IDE=D7,D29,...: the environments by short name (default: the detected ones).\r\n"
+    "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
+    "/NOIDEINSTALL: no packages installed into the environments.\r\n"
+    "/NOHELP: no help installed.\r\n"
+    "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
+    "Options start with / or -, in any case.\r\n"
+    "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
     "4 no environment to install into.";
 
 namespace {
