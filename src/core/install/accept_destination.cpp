@@ -76,12 +76,22 @@ void TakeBackConfirmation(InstallContext& context) {
   ConfirmedDestination previous = std::move(*context.confirmed);
   context.confirmed.reset();
   previous.changes.TakeBack();
+  // The files it wrote over (an earlier installation's uninstaller).
+  if (previous.backup) previous.backup->PutBack();
 
   if (context.state.UninstallLog) {
     context.state.UninstallLog->DeleteOnDestroy = !previous.earlierLog;
     context.state.UninstallLog.reset();
   }
   if (previous.earlierLog) BestEffort([&] { files.writeAll(previous.logFile, *previous.earlierLog); });
+}
+
+// Where the run keeps the files it writes over: the temporary folder, or
+// the destination itself when the system names none.
+std::string BackupParent(InstallContext& context, const std::string& dest) {
+  std::string temp;
+  BestEffort([&] { temp = context.platform.system.tempFolder(); });
+  return temp.empty() ? dest : temp;
 }
 
 // A creation that failed half-way leaves nothing behind: the user stays on
@@ -179,9 +189,11 @@ void RegisterProduct(InstallContext& context, bool created) {
     if (created) BestEffort([&] { files.removeFolder(dest); });
     throw;
   }
-  context.confirmed = journal;
+  journal.backup.emplace(files, BackupParent(context, dest));
+  context.confirmed.emplace(std::move(journal));
   ConfirmedDestination& record = *context.confirmed;
-  uninstlog::RecordingFileSystem recordedFiles(files, context.state.UninstallLog.get(), &record.changes);
+  uninstlog::RecordingFileSystem recordedFiles(files, context.state.UninstallLog.get(), &record.changes,
+                                               &*record.backup);
 
   // The Add/Remove Programs entry must never name an uninstaller that is not
   // there, whatever stops setup later.

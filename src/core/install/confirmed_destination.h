@@ -9,6 +9,7 @@
 
 #include "platform/registry.h"
 #include "uninstlog/change_journal.h"
+#include "uninstlog/run_backup.h"
 
 namespace hx::install {
 
@@ -24,6 +25,8 @@ struct ConfirmedDestination {
   std::vector<std::pair<platform::RootKey, std::string>> keysOnTheWay;
   // The files copied in, keys created and values written, as recorded.
   uninstlog::ChangeJournal changes;
+  // The files the run wrote over and the counts it changed, as they were.
+  std::optional<uninstlog::RunBackup> backup;
 };
 
 }  // namespace hx::install

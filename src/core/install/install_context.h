@@ -43,4 +43,10 @@ struct InstallContext {
   setup::TSetupSettings& runSettings() { return state.SetupSettings.at(0); }
 };
 
+// What the run wrote over, kept until it ends; none before the destination
+// is confirmed.
+inline uninstlog::RunBackup* RunBackupOf(InstallContext& context) {
+  return context.confirmed && context.confirmed->backup ? &*context.confirmed->backup : nullptr;
+}
+
 }  // namespace hx::install

@@ -51,6 +51,9 @@ void TFormProgress::RunInstallation() {
     // The set's own documents beside its products; its history is theirs.
     if (run.MultipleProducts) CopyProductDocuments(context_, true, true, false);
     RecordEstimatedSize(context_);
+    // Complete: nothing of it will be taken back any more, and what the
+    // Finish page writes over is the uninstaller's to give back.
+    if (context_.confirmed) context_.confirmed->backup.reset();
     InstallStatus = InstallState::Normal;
     FormClose();
   } catch (const Cancelled&) {

@@ -34,6 +34,7 @@ class RunRecorder : public pack::ChangeRecorder {
   explicit RunRecorder(InstallContext& context) : files_(RecordedFiles(context)) {}
   bool CreateFolder(const std::string& dir) override { return files_.CreateFolder(dir); }
   void AddFile(const std::string& fileName) override { files_.AddFile(fileName); }
+  void Replacing(const std::string& fileName) override { files_.KeepEarlier(fileName); }
 
  private:
   uninstlog::RecordingFileSystem files_;

@@ -84,6 +84,15 @@ void FixProjectFile(InstallContext& context, const std::string& file) {
                                     context.Settings.TargetIDEs.at(catalogueRow(version)).IDEName + "\\";
   const std::string fixed = FixedProjectText(project, ProjectLibraryPath(version, libraryFolder));
   if (fixed == project) return;
+  if (auto* backup = RunBackupOf(context)) {
+    try {
+      backup->KeepContents(file, bytes);
+    } catch (const Error& e) {
+      // Edited, it could not be given back as it was.
+      context.trace("FixProjectFile: " + std::string(e.what()));
+      return;
+    }
+  }
   // Never shorter than the old text, so writing over it leaves nothing behind.
   stream->seek(0);
   stream->write(fixed.data(), fixed.size());

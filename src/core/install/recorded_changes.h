@@ -12,7 +12,8 @@ namespace hx::install {
 // The machine's files as the run changes them; the operations that record
 // raise when the run has no log yet.
 inline uninstlog::RecordingFileSystem RecordedFiles(InstallContext& context) {
-  return uninstlog::RecordingFileSystem(context.platform.files, context.state.UninstallLog.get());
+  return uninstlog::RecordingFileSystem(context.platform.files, context.state.UninstallLog.get(), nullptr,
+                                        RunBackupOf(context));
 }
 
 }  // namespace hx::install

@@ -93,6 +93,10 @@ void RollBackRun(InstallContext& context, const std::function<void(int percent)>
       };
     engine->RunSteps();
   }
+  // The bytes of the files the run wrote over, and the counts it changed:
+  // the log knows neither.
+  if (run.backup)
+    for (const auto& left : run.backup->PutBack()) context.trace("Rollback: could not put back " + left);
 
   // Parent keys made for the registration, when nothing is left in them.
   for (auto it = run.keysOnTheWay.rbegin(); it != run.keysOnTheWay.rend(); ++it) {

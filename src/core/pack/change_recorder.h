@@ -1,5 +1,6 @@
 // What the unpacker needs from whoever records its changes: create folders
-// with their missing parents and record them, and record created files.
+// with their missing parents and record them, record created files, and
+// learn of a file about to be written over.
 #pragma once
 
 #include <string>
@@ -13,6 +14,9 @@ class ChangeRecorder {
   // false (nothing recorded) when the folder cannot be created.
   virtual bool CreateFolder(const std::string& dir) = 0;
   virtual void AddFile(const std::string& fileName) = 0;
+  // Called before a file that is there is deleted or truncated to be
+  // written anew; raising stops before the file is touched.
+  virtual void Replacing(const std::string& /*fileName*/) {}
 };
 
 }  // namespace hx::pack

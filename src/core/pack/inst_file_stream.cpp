@@ -7,8 +7,9 @@ namespace hx::pack {
 TInstFileStream::TInstFileStream(platform::FileSystem& files, const std::string& fileName,
                                  platform::OpenMode mode, bool logIt, ChangeRecorder* log) {
   using platform::OpenMode;
-  if (mode == OpenMode::Create && files.fileExists(fileName) && files.isReadOnly(fileName))
-    files.setReadOnly(fileName, false);
+  const bool replacing = mode == OpenMode::Create && files.fileExists(fileName);
+  if (replacing && logIt && log) log->Replacing(fileName);
+  if (replacing && files.isReadOnly(fileName)) files.setReadOnly(fileName, false);
   const auto share = mode == OpenMode::Read ? platform::Share::DenyWrite : platform::Share::Exclusive;
   file_ = files.open(fileName, mode, share);
   if (logIt) {

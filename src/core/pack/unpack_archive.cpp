@@ -82,7 +82,10 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
     if (entry.isFolder()) continue;
 
     const std::string target = folder + entry.name;
-    if (files.fileExists(target)) files.deleteFile(target);
+    if (files.fileExists(target)) {
+      if (LogChanges) services.log->Replacing(target);
+      files.deleteFile(target);
+    }
     TInstFileStream out(files, target, platform::OpenMode::Create, LogChanges, services.log);
     if (entry.blockSize < 1) continue;
 

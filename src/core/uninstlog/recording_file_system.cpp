@@ -66,15 +66,20 @@ void deleteEvenReadOnly(platform::FileSystem& files, const std::string& path) {
 bool RecordingFileSystem::copyReplacing(const std::string& source, const std::string& dest) {
   // Replaced like the unpacker's targets: a read-only file in the way is
   // an earlier copy, not a reason to keep the old version.
+  if (backup_) backup_->KeepFile(dest);
   const bool wasReadOnly = files_.fileExists(dest) && files_.isReadOnly(dest);
   if (wasReadOnly) files_.setReadOnly(dest, false);
-  if (files_.copyFile(source, dest, false)) return true;
+  if (files_.copyFile(source, dest, false)) {
+    if (backup_) backup_->NoteWritten(dest);
+    return true;
+  }
   if (wasReadOnly) files_.setReadOnly(dest, true);
   return false;
 }
 
 bool RecordingFileSystem::HXCopyFile(const std::string& source, const std::string& dest, bool failIfExists) {
   if (failIfExists ? !files_.copyFile(source, dest, true) : !copyReplacing(source, dest)) return false;
+  if (backup_) backup_->NoteWritten(dest);
   RecordChange(log(" - HXCopyFile"), FileEntry(dest), [&files = files_, dest] { files.deleteFile(dest); }, journal_);
   return true;
 }
@@ -104,6 +109,9 @@ bool RecordingFileSystem::HXCopySharedFile(const std::string& source, const std:
     throw;
   }
   RecordChange(writer, SharedFileEntry(dest), takeBack, journal_);
+  // The log counts down; the count from before the run (none, for a file
+  // that was there uncounted) is only known here.
+  if (backup_) backup_->AddUndo(takeBack);
   return true;
 }
 
@@ -132,8 +140,13 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
   return true;
 }
 
+void RecordingFileSystem::KeepEarlier(const std::string& fileName) {
+  if (backup_) backup_->KeepFile(fileName);
+}
+
 void RecordingFileSystem::AddFile(const std::string& fileName) {
   // Whoever created the file takes it back when this raises.
+  if (backup_) backup_->NoteWritten(fileName);
   log("").WriteEntry(FileEntry(fileName));
   if (journal_) journal_->Add([&files = files_, fileName] { files.deleteFile(fileName); });
 }

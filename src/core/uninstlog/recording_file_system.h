@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "uninstlog/change_journal.h"
+#include "uninstlog/run_backup.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::uninstlog {
@@ -15,9 +16,12 @@ namespace hx::uninstlog {
 class RecordingFileSystem {
  public:
   // `log` may be null: the operations that need it say so; `journal`, when
-  // given, also learns how to take each recorded change back.
-  RecordingFileSystem(platform::FileSystem& files, THXMakeUninstallLog* log, ChangeJournal* journal = nullptr)
-      : files_(files), log_(log), journal_(journal) {}
+  // given, also learns how to take each recorded change back; `backup`, when
+  // given, keeps each file written over and each count changed, so that the
+  // run can be taken back.
+  RecordingFileSystem(platform::FileSystem& files, THXMakeUninstallLog* log, ChangeJournal* journal = nullptr,
+                      RunBackup* backup = nullptr)
+      : files_(files), log_(log), journal_(journal), backup_(backup) {}
 
   // Creates the folder and its missing parents, recording each one created,
   // also those made before a deeper one failed. False when the folder could
@@ -41,6 +45,9 @@ class RecordingFileSystem {
   // Records a file created by other means (a stream); when the log cannot
   // take it, the creator takes the file back.
   void AddFile(const std::string& fileName);
+  // Before a file that is there is written over or deleted by other means:
+  // keeps it for taking the run back (see RunBackup::KeepFile).
+  void KeepEarlier(const std::string& fileName);
 
   // The prefixes of `path` (up to each backslash, and the whole path) that
   // are no folder yet, shortest first.
@@ -54,6 +61,7 @@ class RecordingFileSystem {
   platform::FileSystem& files_;
   THXMakeUninstallLog* log_;
   ChangeJournal* journal_;
+  RunBackup* backup_;
 };
 
 }  // namespace hx::uninstlog

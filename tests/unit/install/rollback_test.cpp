@@ -3,6 +3,7 @@
 // run went over an earlier installation, which stays installed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "install/rollback.h"
@@ -117,22 +118,6 @@ struct Earlier {
   std::string log;
 };
 
-// What the run over the earlier installation changed, besides the bytes of
-// files that both installed: such a file stays, as the run wrote it (the
-// same product's file, as a rule; see docs/uninstall-log.md).
-std::vector<std::string> ChangedBesidesSharedFiles(const std::vector<std::string>& earlier,
-                                                   const std::vector<std::string>& after) {
-  auto diff = Difference(earlier, after);
-  const auto pathOf = [](const std::string& line) { return line.substr(2, line.find(" = ") - 2); };
-  std::multiset<std::string> paths;
-  for (const auto& line : diff)
-    if (line.find(" = ") != std::string::npos) paths.insert(pathOf(line));
-  std::erase_if(diff, [&](const std::string& line) {
-    return line.find(" = ") != std::string::npos && paths.count(pathOf(line)) == 2;
-  });
-  return diff;
-}
-
 // The earlier installation still goes away with its own uninstaller.
 void ExpectEarlierStillRemovable(fakes::FakePlatform& machine, const Earlier& earlier) {
   Uninstall(machine, kLog);
@@ -148,7 +133,9 @@ TEST(Rollback, CancelOverAnEarlierInstallationKeepsItAndItsLogByteForByte) {
     const Stopped run = CancelledRun(machine, at);
     EXPECT_EQ(run.status, InstallState::Cancelled);
     EXPECT_EQ(run.undoings, 1);
-    EXPECT_EQ(ChangedBesidesSharedFiles(earlier.installed, MachineState(machine)), std::vector<std::string>{});
+    // Byte for byte: the files both installed, the projects and the agreement
+    // setup edits included.
+    EXPECT_EQ(Difference(earlier.installed, MachineState(machine)), std::vector<std::string>{});
     EXPECT_EQ(machine.files.contents(kLog), earlier.log);
     ExpectEarlierStillRemovable(machine, earlier);
   }
@@ -170,6 +157,10 @@ TEST(Rollback, AFatalErrorOverAnEarlierInstallationKeepsIt) {
        }},
       {"the log full after a few lines", [](fakes::FakePlatform& m) { m.files.faults.failOnCall("write", 12); }},
       {"the runtime package's copy", [](fakes::FakePlatform& m) { m.files.faults.failAlways("copyFile", "system32"); }},
+      // The unpacker has deleted the earlier file by then.
+      {"a library file that cannot be created", [](fakes::FakePlatform& m) { m.files.faults.failAlways("open", "GUnit.dcu"); }},
+      {"the agreement, unpacked", [](fakes::FakePlatform& m) { m.files.faults.failAlways("open", "\\license.txt"); }},
+      {"the last document", [](fakes::FakePlatform& m) { m.files.faults.failAlways("copyFile", "History.txt"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,17 +172,58 @@ TEST(Rollback, AFatalErrorOverAnEarlierInstallationKeepsIt) {
     const std::string pack = std::string(kSetupFolder) + "GD7.eid";
     const std::string packBytes = machine.files.contents(pack);
     c.arm(machine);
-    const auto expected = MachineState(machine);  // a damaged pack is part of it
+    // The fault stopped the run; the undo meets none (a change it cannot
+    // undo is another test's).
+    setup.view.onUndoing = [&] {
+      machine.files.faults.clear();
+      machine.registry.faults.clear();
+    };
     setup.Run();
-    machine.files.faults.clear();
-    machine.registry.faults.clear();
     ASSERT_EQ(setup.progress.InstallStatus, InstallState::Failed);
     EXPECT_EQ(setup.view.undoings, 1);
     EXPECT_EQ(machine.boxes.shown.back().kind, BoxKind::Error);
-    EXPECT_EQ(ChangedBesidesSharedFiles(expected, MachineState(machine)), std::vector<std::string>{});
-    EXPECT_EQ(machine.files.contents(kLog), earlier.log);
     machine.files.writeAll(pack, packBytes);
+    // Byte for byte, the confirmation's uninstall.exe included.
+    EXPECT_EQ(Difference(earlier.installed, MachineState(machine)), std::vector<std::string>{});
+    EXPECT_EQ(machine.files.contents(kLog), earlier.log);
     ExpectEarlierStillRemovable(machine, earlier);
+  }
+}
+
+// A runtime package in the system folder, counted in SharedDLLs, ends as
+// it was: its bytes, its count or the absence of either.
+TEST(Rollback, ASharedPackageGetsItsBytesAndItsCountBack) {
+  const std::string package = "C:\\WINDOWS\\system32\\GRt70.bpl";
+  const std::string counts = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+  struct Case {
+    const char* behaviour;
+    std::optional<std::string> file;
+    std::optional<std::uint32_t> count;
+  };
+  const Case cases[] = {
+      {"not there", std::nullopt, std::nullopt},
+      {"there without a count", "theirs", std::nullopt},
+      {"there, counted by two others", "theirs", 2},
+      {"counted without its file", std::nullopt, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    fakes::FakePlatform machine;
+    PrepareMachine(machine, false);
+    if (c.file) machine.files.addFile(package, *c.file);
+    if (c.count) machine.registry.writeDword(platform::RootKey::LocalMachine, counts, package, *c.count);
+    const auto before = MachineState(machine);
+    Installation setup(machine);
+    setup.Prepare(kDest, {kRowD7});
+    ASSERT_TRUE(setup.Accept());
+    std::string packageWhenStopped;
+    setup.view.onUndoing = [&] { packageWhenStopped = machine.files.contents(package); };
+    machine.files.faults.failAlways("copyFile", "history.txt");  // after the packages
+    setup.Run();
+    machine.files.faults.clear();
+    ASSERT_EQ(setup.progress.InstallStatus, InstallState::Failed);
+    EXPECT_EQ(packageWhenStopped, "runtime GD7.eid");
+    EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
   }
 }
 

@@ -1,0 +1,164 @@
+#include "uninstlog/run_backup.h"
+
+#include <utility>
+
+#include "util/best_effort.h"
+#include "util/fatal_error.h"
+#include "util/text.h"
+
+namespace hx::uninstlog {
+namespace {
+
+constexpr const char* kFolderName = "HxSetupUndo";
+
+void deleteEvenReadOnly(platform::FileSystem& files, const std::string& path) {
+  if (!files.deleteFile(path) && files.isReadOnly(path) && files.setReadOnly(path, false)) files.deleteFile(path);
+}
+
+FatalError cannotKeep(const std::string& path) {
+  return FatalError("Cannot copy file " + text::namePart(path) + ". Setup aborted.");
+}
+
+}  // namespace
+
+RunBackup::RunBackup(platform::FileSystem& files, std::string parent) : files_(&files), parent_(std::move(parent)) {}
+
+RunBackup::RunBackup(RunBackup&& other) noexcept
+    : files_(other.files_),
+      parent_(std::move(other.parent_)),
+      folder_(std::exchange(other.folder_, {})),
+      madeFolders_(std::exchange(other.madeFolders_, {})),
+      kept_(std::exchange(other.kept_, {})),
+      byPath_(std::exchange(other.byPath_, {})),
+      undos_(std::exchange(other.undos_, {})),
+      copies_(other.copies_) {}
+
+RunBackup& RunBackup::operator=(RunBackup&& other) noexcept {
+  if (this == &other) return *this;
+  Discard();
+  files_ = other.files_;
+  parent_ = std::move(other.parent_);
+  folder_ = std::exchange(other.folder_, {});
+  madeFolders_ = std::exchange(other.madeFolders_, {});
+  kept_ = std::exchange(other.kept_, {});
+  byPath_ = std::exchange(other.byPath_, {});
+  undos_ = std::exchange(other.undos_, {});
+  copies_ = other.copies_;
+  return *this;
+}
+
+RunBackup::~RunBackup() { Discard(); }
+
+bool RunBackup::known(const std::string& path) const { return byPath_.count(text::upperAscii(path)) > 0; }
+
+void RunBackup::remember(Kept kept) {
+  byPath_[text::upperAscii(kept.path)] = kept_.size();
+  kept_.push_back(std::move(kept));
+}
+
+std::string RunBackup::nextCopy() {
+  auto& files = *files_;
+  if (folder_.empty()) {
+    // A folder left by a run that could not clean up is not ours to reuse.
+    const std::string base = text::withTrailingBackslash(parent_) + kFolderName;
+    std::string folder = base;
+    for (int n = 2; files.folderExists(folder) || files.fileExists(folder); ++n) folder = base + "." + std::to_string(n);
+    const auto missing = files.missingFolders(folder);
+    if (!files.createFolderPath(folder)) {
+      for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
+      return {};
+    }
+    folder_ = folder;
+    madeFolders_ = missing;
+  }
+  return folder_ + "\\" + std::to_string(++copies_);
+}
+
+void RunBackup::KeepFile(const std::string& path) {
+  auto& files = *files_;
+  if (known(path) || !files.fileExists(path)) return;
+  keep(path, [&](const std::string& copy) {
+    if (!files.copyFile(path, copy, true)) throw cannotKeep(path);
+  });
+}
+
+void RunBackup::KeepContents(const std::string& path, const std::string& bytes) {
+  if (known(path)) return;
+  keep(path, [&](const std::string& copy) { files_->writeAll(copy, bytes); });
+}
+
+void RunBackup::keep(const std::string& path, const std::function<void(const std::string& copy)>& write) {
+  auto& files = *files_;
+  Kept kept{path, {}, false};
+  std::string copy;
+  try {
+    kept.readOnly = files.isReadOnly(path);
+    copy = nextCopy();
+    if (copy.empty()) throw cannotKeep(path);
+    write(copy);
+  } catch (const std::exception&) {
+    // Half a copy (a full disk) would keep the folder from going.
+    if (!copy.empty()) BestEffort([&] { deleteEvenReadOnly(files, copy); });
+    throw cannotKeep(path);
+  }
+  kept.copy = copy;
+  remember(std::move(kept));
+}
+
+void RunBackup::NoteWritten(const std::string& path) {
+  if (!known(path)) remember(Kept{path, std::nullopt, false});
+}
+
+std::vector<std::string> RunBackup::PutBack() {
+  auto& files = *files_;
+  undos_.TakeBack();
+  std::vector<std::string> left;
+  for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+    if (!it->copy) continue;
+    bool back = false;
+    BestEffort([&] {
+      if (files.fileExists(it->path) && files.isReadOnly(it->path)) files.setReadOnly(it->path, false);
+      if (!files.copyFile(*it->copy, it->path, false)) return;
+      back = true;
+      // The copy may carry the attribute from its original, or not.
+      files.setReadOnly(it->path, it->readOnly);
+    });
+    if (!back) {
+      left.push_back(it->path + " (kept as " + *it->copy + ")");
+      it->copy.reset();  // the copy stays for whoever can put it back by hand
+    }
+  }
+  for (auto& kept : kept_)
+    if (kept.copy) BestEffort([&] { deleteEvenReadOnly(files, *kept.copy); });
+  kept_.clear();
+  byPath_.clear();
+  if (left.empty()) removeFolder();
+  folder_.clear();
+  madeFolders_.clear();
+  return left;
+}
+
+void RunBackup::Discard() {
+  if (!files_) return;
+  auto& files = *files_;
+  for (auto& kept : kept_)
+    if (kept.copy) BestEffort([&] { deleteEvenReadOnly(files, *kept.copy); });
+  kept_.clear();
+  byPath_.clear();
+  undos_ = ChangeJournal();
+  removeFolder();
+}
+
+void RunBackup::removeFolder() {
+  if (folder_.empty()) return;
+  auto& files = *files_;
+  std::vector<std::string> folders = madeFolders_;
+  if (folders.empty()) folders.push_back(folder_);
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+    BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
+  folder_.clear();
+  madeFolders_.clear();
+}
+
+}  // namespace hx::uninstlog

@@ -1,0 +1,160 @@
+// What a run keeps of the files it writes over: put back exactly when the
+// run is taken back, gone without a trace when it completes.
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "uninstlog/run_backup.h"
+#include "util/fatal_error.h"
+
+namespace hx::uninstlog {
+namespace {
+
+constexpr const char* kTemp = "C:\\TEMP";
+
+struct BackupMachine {
+  BackupMachine() {
+    fake.files.addFolder("C:\\Dest");
+    fake.files.addFile("C:\\Dest\\a.dcu", "earlier a");
+    fake.files.addFile("C:\\Dest\\b.txt", "earlier b");
+    before = fake.files.allPaths();
+  }
+  // Every path with its bytes: the copies must not stay anywhere.
+  std::vector<std::string> state() {
+    std::vector<std::string> lines;
+    for (const auto& path : fake.files.allPaths())
+      lines.push_back(path + (fake.files.fileExists(path) ? " = " + fake.files.contents(path) : ""));
+    return lines;
+  }
+  fakes::FakePlatform fake;
+  std::vector<std::string> before;
+};
+
+TEST(RunBackup, PutBackGivesEveryFileTheBytesAndAttributeItHadBeforeItsFirstWrite) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  files.setReadOnly("C:\\Dest\\b.txt", true);
+  const auto before = machine.state();
+  RunBackup backup(files, kTemp);
+  backup.KeepFile("C:\\Dest\\a.dcu");
+  files.writeAll("C:\\Dest\\a.dcu", "first write");
+  backup.KeepFile("C:\\Dest\\A.DCU");  // the same file: the earliest bytes count
+  files.writeAll("C:\\Dest\\a.dcu", "second write");
+  backup.KeepContents("C:\\Dest\\b.txt", "earlier b");
+  files.setReadOnly("C:\\Dest\\b.txt", false);
+  files.writeAll("C:\\Dest\\b.txt", "edited");
+  backup.KeepFile("C:\\Dest\\new.txt");  // not there: nothing to keep
+  files.writeAll("C:\\Dest\\new.txt", "new");
+  backup.NoteWritten("C:\\Dest\\new.txt");
+  backup.KeepFile("C:\\Dest\\new.txt");  // the run's own file, written over again
+  files.writeAll("C:\\Dest\\new.txt", "new again");
+
+  EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+  EXPECT_EQ(files.contents("C:\\Dest\\new.txt"), "new again") << "the run's own file is the log's to take back";
+  files.deleteFile("C:\\Dest\\new.txt");
+  EXPECT_EQ(machine.state(), before);
+  EXPECT_TRUE(files.isReadOnly("C:\\Dest\\b.txt"));
+}
+
+TEST(RunBackup, ACompleteRunLeavesNoCopyAndNoFolder) {
+  for (const bool discardExplicitly : {true, false}) {
+    SCOPED_TRACE(discardExplicitly ? "Discard" : "destroyed");
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    {
+      RunBackup backup(files, kTemp);
+      backup.KeepFile("C:\\Dest\\a.dcu");
+      files.setReadOnly("C:\\Dest\\a.dcu", true);  // the copy may carry it
+      backup.KeepFile("C:\\Dest\\b.txt");
+      files.writeAll("C:\\Dest\\b.txt", "ours");
+      EXPECT_TRUE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
+      if (discardExplicitly) backup.Discard();
+    }
+    files.setReadOnly("C:\\Dest\\a.dcu", false);
+    EXPECT_EQ(files.allPaths(), machine.before) << "C:\\TEMP was made for the copies and goes with them";
+    EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "ours");
+  }
+}
+
+TEST(RunBackup, AFolderLeftByAnEarlierRunIsNeitherUsedNorRemoved) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  files.addFile("C:\\TEMP\\HxSetupUndo\\1", "a crashed run's copy");
+  RunBackup backup(files, kTemp);
+  backup.KeepFile("C:\\Dest\\a.dcu");
+  files.writeAll("C:\\Dest\\a.dcu", "ours");
+  EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+  EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "a crashed run's copy");
+  EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo.2"));
+}
+
+TEST(RunBackup, AFileThatCannotBeKeptStopsBeforeItIsTouchedAndLeavesNoHalfCopy) {
+  struct Case {
+    const char* fault;
+    const char* path;
+    bool contents;  // kept from the caller's bytes
+  };
+  for (const Case c : {Case{"copyFile", "", false}, Case{"createFolder", "", false}, Case{"write", "HxSetupUndo", true},
+                       Case{"createFolder", "", true}}) {
+    SCOPED_TRACE(std::string(c.fault) + (c.contents ? ", contents" : ", file"));
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    RunBackup backup(files, kTemp);
+    files.faults.failAlways(c.fault, c.path);
+    try {
+      c.contents ? backup.KeepContents("C:\\Dest\\a.dcu", "earlier a") : backup.KeepFile("C:\\Dest\\a.dcu");
+      ADD_FAILURE() << "kept";
+    } catch (const FatalError& e) {
+      EXPECT_STREQ(e.what(), "Cannot copy file a.dcu. Setup aborted.");
+    }
+    files.faults.clear();
+    EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
+    backup.Discard();
+    EXPECT_EQ(files.allPaths(), machine.before);
+  }
+}
+
+TEST(RunBackup, AFileThatCannotBePutBackIsNamedWithItsCopyWhichStays) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  RunBackup backup(files, kTemp);
+  backup.KeepFile("C:\\Dest\\a.dcu");
+  backup.KeepFile("C:\\Dest\\b.txt");
+  files.writeAll("C:\\Dest\\a.dcu", "ours");
+  files.writeAll("C:\\Dest\\b.txt", "ours");
+  files.faults.failAlways("copyFile", "a.dcu");
+  const auto left = backup.PutBack();
+  files.faults.clear();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], "C:\\Dest\\a.dcu (kept as C:\\TEMP\\HxSetupUndo\\1)");
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "earlier a");
+  EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "earlier b") << "the rest is put back";
+  EXPECT_FALSE(files.fileExists("C:\\TEMP\\HxSetupUndo\\2"));
+}
+
+TEST(RunBackup, UndosRunNewestFirstBeforeTheFilesComeBack) {
+  BackupMachine machine;
+  RunBackup backup(machine.fake.files, kTemp);
+  std::string order;
+  backup.AddUndo([&] { order += "1"; });
+  backup.AddUndo([&] { order += "2"; });
+  backup.PutBack();
+  EXPECT_EQ(order, "21");
+}
+
+TEST(RunBackup, MovedTheCopiesGoWithTheNewOwner) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  std::optional<RunBackup> owner;
+  {
+    RunBackup first(files, kTemp);
+    first.KeepFile("C:\\Dest\\a.dcu");
+    owner.emplace(std::move(first));
+  }
+  files.writeAll("C:\\Dest\\a.dcu", "ours");
+  EXPECT_EQ(owner->PutBack(), std::vector<std::string>{});
+  EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
+}
+
+}  // namespace
+}  // namespace hx::uninstlog
