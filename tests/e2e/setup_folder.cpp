@@ -1,6 +1,7 @@
 #include "setup_folder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "driver.h"
 #include "pack/pack_writer.h"
@@ -80,15 +81,18 @@ std::string noise(std::size_t bytes, std::uint32_t seed) {
 }
 
 std::string productIni(const std::string& name, const std::string& defaultDir, const std::string& prefix,
-                       bool noLibFiles) {
+                       bool noLibFiles, const std::string& runtimePackage = "") {
   std::string ini = "[Main]\r\nProductName=" + name + "\r\nProductVersion=2.0\r\nCompanyName=Halvex Software\r\n" +
                     "DefaultDir=" + defaultDir + "\r\nSharedPack=" + prefix + "Shared.eid\r\nSourcePack=" + prefix +
                     "Source.eid\r\nLogoFile=Halvex.bmp\r\n";
   if (noLibFiles) ini += "NoLibFiles=1\r\n";
   ini += "[Internal]\r\nLibFolder=Lib\r\nSourceFolder=Source\r\nDemosFolder=Demos\r\n[Help]\r\nInstallHelpIntoIDE=no\r\n";
   if (!noLibFiles)
-    for (const auto& env : kEnvironments) ini += std::string("[") + env.section + "]\r\nComLibPack=" + prefix +
-                                                 env.section + ".eid\r\n";
+    for (const auto& env : kEnvironments) {
+      ini += std::string("[") + env.section + "]\r\nComLibPack=" + prefix + env.section + ".eid\r\n";
+      if (!runtimePackage.empty() && std::string(env.section) == "D7")
+        ini += "RunTimePackageFileName=" + runtimePackage + "\r\n";
+    }
   return ini;
 }
 
@@ -103,10 +107,17 @@ void productPacks(win32::Win32Platform& p, const std::string& folder, const std:
     source.push_back(file("Large" + std::to_string(i) + ".bin", "", noise(4u << 20, 7 + i)));
   writePack(p, folder + prefix + "Source.eid", source);
   if (o.noLibFiles) return;
+  // Products of their own have units of their own: the same name would be
+  // one product's file written over by the other in the IDE's Lib folder.
+  std::string unit = o.productName.empty() ? "MyLib" : o.productName;
+  std::erase(unit, ' ');
   for (const auto& env : kEnvironments) {
     const std::string pack = folder + prefix + env.section + ".eid";
-    writePack(p, pack, {file(prefix + "MyLib.dcu", "", "dcu " + std::string(env.section)),
-                        file(prefix + "MyLib.dcp", "", "dcp")});
+    std::vector<pack::PackItem> items = {file(prefix + unit + ".dcu", "", "dcu " + std::string(env.section)),
+                                         file(prefix + unit + ".dcp", "", "dcp")};
+    if (!o.runtimePackage.empty() && std::string(env.section) == "D7")
+      items.push_back(file(o.runtimePackage, "", "bpl of " + (o.productName.empty() ? "MyLib" : o.productName)));
+    writePack(p, pack, items);
     if (o.damagedLibraryPack && std::string(env.section) == "D7") {
       std::string bytes = p.files.readAll(pack);
       bytes.resize(bytes.size() - 20);
@@ -127,10 +138,8 @@ void listFiles(win32::Win32Platform& p, const std::string& folder, std::vector<s
   }
 }
 
-void listKey(win32::Win32Platform& p, RootKey root, const std::string& rootName, const std::string& key,
-             std::vector<std::string>& out) {
-  if (!p.registry.keyExists(root, key)) return;
-  out.push_back("key " + rootName + "\\" + key);
+// One line per value of the key (none when it is missing); a DWORD as its number.
+void listValues(RootKey root, const std::string& rootName, const std::string& key, std::vector<std::string>& out) {
   HKEY h = nullptr;
   const HKEY base = root == RootKey::CurrentUser    ? HKEY_CURRENT_USER
                     : root == RootKey::LocalMachine ? HKEY_LOCAL_MACHINE
@@ -143,11 +152,23 @@ void listKey(win32::Win32Platform& p, RootKey root, const std::string& rootName,
       dataSize = sizeof data;
       if (RegEnumValueA(h, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
       std::string value(reinterpret_cast<char*>(data), dataSize);
+      if (type == REG_DWORD && dataSize == 4) {
+        DWORD number = 0;
+        std::memcpy(&number, data, 4);
+        value = std::to_string(number);
+      }
       while (!value.empty() && value.back() == '\0') value.pop_back();
       out.push_back("value " + rootName + "\\" + key + " [" + name + "] = " + value);
     }
     RegCloseKey(h);
   }
+}
+
+void listKey(win32::Win32Platform& p, RootKey root, const std::string& rootName, const std::string& key,
+             std::vector<std::string>& out) {
+  if (!p.registry.keyExists(root, key)) return;
+  out.push_back("key " + rootName + "\\" + key);
+  listValues(root, rootName, key, out);
   for (const auto& sub : p.registry.subKeyNames(root, key)) listKey(p, root, rootName, key + "\\" + sub, out);
 }
 
@@ -179,7 +200,8 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
   p.files.writeAll(s.folder + "Readme.txt", "Read me first.\r\n");
   p.files.writeAll(s.folder + "History.txt", "2.0: first release.\r\n");
   if (!o.productSet) {
-    std::string ini = productIni("MyLib", "MyLib", "", o.noLibFiles);
+    std::string ini = productIni(o.productName.empty() ? "MyLib" : o.productName, "MyLib", "", o.noLibFiles,
+                                 o.runtimePackage);
     if (!o.finalMessage.empty()) ini.insert(ini.find("\r\n") + 2, "FinalMessage=" + o.finalMessage + "\r\n");
     p.files.writeAll(s.folder + "setup.ini", ini);
     productPacks(p, s.folder, "", o, s.license);
@@ -194,8 +216,10 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
   p.files.writeAll(s.folder + "Core.ini", productIni("MyLib Core", "Core", "Core", false));
   p.files.writeAll(s.folder + "Charts.ini", productIni("MyLib Charts", "Charts", "Charts", false));
   productPacks(p, s.folder, "", SetupFolderOptions{o.name, true}, s.license);  // the set's own agreement
-  productPacks(p, s.folder, "Core", o, s.license);
-  productPacks(p, s.folder, "Charts", o, s.license);
+  SetupFolderOptions member = o;
+  member.runtimePackage.clear();  // a single product's
+  productPacks(p, s.folder, "Core", member, s.license);
+  productPacks(p, s.folder, "Charts", member, s.license);
   return s;
 }
 
@@ -208,10 +232,12 @@ std::vector<std::string> machineState(win32::Win32Platform& p) {
   if (system.back() != '\\') system += '\\';
   for (const auto& entry : p.files.listFolder(system))
     out.push_back((entry.kind == platform::EntryKind::File ? "file " : "folder ") + system + entry.name);
+  // Their counts; the key itself stays once made, as other installers leave it.
+  listValues(RootKey::LocalMachine, "HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", out);
   for (const char* key : {"Software\\Borland", "Software\\CodeGear", "Software\\Embarcadero", "Software\\Halvex Software"})
     listKey(p, RootKey::CurrentUser, "HKCU", key, out);
-  for (const char* name : {"MyLib", "MyLib Suite", "MyLib Core", "MyLib Charts", "Halvex Controls", "Halvex Suite",
-                           "Halvex Dials", "Halvex Grids"})
+  for (const char* name : {"MyLib", "MyLib Suite", "MyLib Core", "MyLib Charts", "MyLib Gauges", "MyLib Meters",
+                           "Halvex Controls", "Halvex Suite", "Halvex Dials", "Halvex Grids"})
     listKey(p, RootKey::LocalMachine, "HKLM",
             std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name, out);
   // The samples' file associations.

@@ -17,6 +17,12 @@ struct SetupFolderOptions {
   bool damagedLibraryPack = false;  // D7.eid cut short after its file table
   std::size_t largeFiles = 0;   // this many incompressible 4 MB files in the source pack
   std::string finalMessage{};   // [Main] FinalMessage of a single product, as the file spells it
+  std::string productName{};    // [Main] ProductName of a single product, and its unit's name without blanks;
+                                // MyLib when empty
+  // Delphi 7's runtime package of a single product, in its library pack and named in its section:
+  // two products that ship the same package share it in the system folder.
+  // Its bytes name the product, so that the copy in place tells whose it is.
+  std::string runtimePackage{};
 };
 
 struct SetupFolder {
@@ -33,9 +39,9 @@ void prepareMachine(win32::Win32Platform& p);
 
 // Everything an installation can touch, one line per file, key and value,
 // sorted: the files below C:\HxE2E and the environments' folders, the
-// system folder's entries, the environments' and the products' keys, the
-// Add/Remove Programs entries and the file associations of the products
-// made here and of the samples.
+// system folder's entries and their counts in SharedDLLs, the environments'
+// and the products' keys, the Add/Remove Programs entries and the file
+// associations of the products made here and of the samples.
 std::vector<std::string> machineState(win32::Win32Platform& p);
 
 // Lines only in `after`, and lines only in `before` prefixed with "-".
