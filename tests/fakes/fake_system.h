@@ -24,7 +24,10 @@ class FakeSystem : public platform::System {
   // Fault "programFilesFolder": the system cannot tell.
   std::string programFilesFolder() override;
   std::string localDateTimeText() override { return dateTime; }
-  void processMessages() override { ++messagePumps; }
+  void processMessages() override {
+    ++messagePumps;
+    if (onMessages) onMessages();
+  }
   void sleep(unsigned milliseconds) override {
     sleptMs += milliseconds;
     ++sleeps;
@@ -50,6 +53,8 @@ class FakeSystem : public platform::System {
                                      {'\xD6', '\x99'}, {'\xDC', '\x9A'}, {'\xDF', '\xE1'}, {'\xE9', '\x82'}};
   int codePage = 1252;
   bool instanceObjectsFail = false;
+  // What the user does while the program lets its messages through (a click).
+  std::function<void()> onMessages;
   // What other programs do while this one pauses (a file they let go of).
   std::function<void()> whilePaused;
   Faults faults{{"nativeSystemFolder", "programFilesFolder"}};

@@ -112,7 +112,8 @@ void TFormProgress::InstallIntoIDEs() {
   }
 }
 
-void TFormProgress::StopIfCancelled() const {
+void TFormProgress::StopIfCancelled() {
+  context_.platform.system.processMessages();
   if (cancelRequested_) throw Cancelled();
 }
 

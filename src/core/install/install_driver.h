@@ -61,7 +61,10 @@ class TFormProgress {
  private:
   void InstallProduct(int ordinal);
   void InstallIntoIDEs();
-  void StopIfCancelled() const;
+  // Lets a pending click on Cancel through first: only the unpacker pumps
+  // messages otherwise, and a click during the steps after it would wait
+  // for the end of the run.
+  void StopIfCancelled();
   void Fatal(const std::string& message);
   void RollBack();
 

@@ -118,6 +118,28 @@ struct Earlier {
   std::string log;
 };
 
+// Only the unpacker lets messages through on its own: a click on Cancel
+// during the steps after the last pack must not wait for the run's end.
+TEST(Rollback, CancelAfterTheLastPackStopsTheRunBeforeItCompletes) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine, false);
+  const auto before = MachineState(machine);
+  Installation setup(machine);
+  setup.Prepare(kDest, {kRowD7, kRowRS12});
+  ASSERT_TRUE(setup.Accept());
+  machine.boxes.answers = {Answer::Yes};
+  bool clicked = false;
+  machine.system.onMessages = [&] {
+    if (clicked || !machine.files.fileExists(std::string(kDest) + "\\readme.txt")) return;
+    clicked = true;
+    setup.progress.CancelBtnClick();
+  };
+  setup.Run();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(setup.progress.InstallStatus, InstallState::Cancelled);
+  EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
+}
+
 // The earlier installation still goes away with its own uninstaller.
 void ExpectEarlierStillRemovable(fakes::FakePlatform& machine, const Earlier& earlier) {
   Uninstall(machine, kLog);
