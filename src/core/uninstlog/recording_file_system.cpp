@@ -118,6 +118,9 @@ bool RecordingFileSystem::HXCopySharedFile(const std::string& source, const std:
 bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, const std::string& dest) {
   if (!files_.fileExists(dest)) return HXCopyFile(source, dest, false);
   auto& writer = log(" - HXCopyFile");
+  // Before anything of the Backup folder is made: a file that cannot be
+  // kept for the run stops it with nothing to take back.
+  if (backup_) backup_->KeepFile(dest);
   const std::string folder = text::folderPart(writer.LogFileName()) + kBackupFolder;
   if (!CreateFolder(folder)) return false;
   // An earlier installation into the same folder may have kept this file
@@ -125,7 +128,14 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
   std::string backup = folder + "\\" + backupName(dest);
   for (int n = 2; files_.fileExists(backup); ++n) backup = folder + "\\" + backupName(dest) + "." + std::to_string(n);
   if (!files_.copyFile(dest, backup, true)) return false;
-  if (!copyReplacing(source, dest)) {
+  bool copied = false;
+  try {
+    copied = copyReplacing(source, dest);
+  } catch (...) {
+    BestEffort([&] { deleteEvenReadOnly(files_, backup); });
+    throw;
+  }
+  if (!copied) {
     BestEffort([&] { deleteEvenReadOnly(files_, backup); });
     return false;
   }

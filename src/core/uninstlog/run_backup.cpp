@@ -15,6 +15,15 @@ void deleteEvenReadOnly(platform::FileSystem& files, const std::string& path) {
   if (!files.deleteFile(path) && files.isReadOnly(path) && files.setReadOnly(path, false)) files.deleteFile(path);
 }
 
+// A copy is ours alone: one that cannot go now (a scanner reading it) goes
+// when Windows next starts.
+void deleteCopy(platform::FileSystem& files, const std::string& copy) {
+  BestEffort([&] { deleteEvenReadOnly(files, copy); });
+  BestEffort([&] {
+    if (files.fileExists(copy)) files.deleteFileAtReboot(copy);
+  });
+}
+
 FatalError cannotKeep(const std::string& path) {
   return FatalError("Cannot copy file " + text::namePart(path) + ". Setup aborted.");
 }
@@ -99,7 +108,7 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
     write(copy);
   } catch (const std::exception&) {
     // Half a copy (a full disk) would keep the folder from going.
-    if (!copy.empty()) BestEffort([&] { deleteEvenReadOnly(files, copy); });
+    if (!copy.empty()) deleteCopy(files, copy);
     throw cannotKeep(path);
   }
   kept.copy = copy;
@@ -130,7 +139,7 @@ std::vector<std::string> RunBackup::PutBack() {
     }
   }
   for (auto& kept : kept_)
-    if (kept.copy) BestEffort([&] { deleteEvenReadOnly(files, *kept.copy); });
+    if (kept.copy) deleteCopy(files, *kept.copy);
   kept_.clear();
   byPath_.clear();
   if (left.empty()) removeFolder();
@@ -143,7 +152,7 @@ void RunBackup::Discard() {
   if (!files_) return;
   auto& files = *files_;
   for (auto& kept : kept_)
-    if (kept.copy) BestEffort([&] { deleteEvenReadOnly(files, *kept.copy); });
+    if (kept.copy) deleteCopy(files, *kept.copy);
   kept_.clear();
   byPath_.clear();
   undos_ = ChangeJournal();
@@ -155,8 +164,15 @@ void RunBackup::removeFolder() {
   auto& files = *files_;
   std::vector<std::string> folders = madeFolders_;
   if (folders.empty()) folders.push_back(folder_);
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-    BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    const std::string folder = text::withoutTrailingBackslash(*it);
+    BestEffort([&] { files.removeFolder(folder); });
+    // Emptied at the next start, it goes then too.
+    if (folder == folder_)
+      BestEffort([&] {
+        if (files.folderExists(folder)) files.deleteFileAtReboot(folder);
+      });
+  }
   folder_.clear();
   madeFolders_.clear();
 }

@@ -212,6 +212,70 @@ TEST(Rollback, AFatalErrorOverAnEarlierInstallationKeepsIt) {
   }
 }
 
+// A kept copy whose deletion failed (the fault hit it) goes at the next
+// restart, with its folder: not a change of the run.
+std::vector<std::string> WithoutCopiesGoingAtRestart(fakes::FakePlatform& machine, std::vector<std::string> diff) {
+  const auto atRestart = machine.files.scheduledAtReboot();
+  bool scheduled = false;
+  std::erase_if(diff, [&](const std::string& line) {
+    for (const auto& path : atRestart)
+      if (line.rfind("+ " + path + " = ", 0) == 0) return scheduled = true;
+    return false;
+  });
+  if (scheduled)
+    std::erase_if(diff, [](const std::string& line) {
+      return line == "+ C:\\TEMP\\" || line.rfind("+ C:\\TEMP\\HxSetupUndo", 0) == 0 && line.back() == '\\';
+    });
+  return diff;
+}
+
+// Each call of the file operations that write over or delete failing in
+// turn during a run over an earlier installation: a run that stops gives
+// back the earlier installation byte for byte; one that goes on (a skipped
+// copy) can still be removed as a whole.
+TEST(Rollback, EveryFileFaultOverAnEarlierInstallationKeepsItExactly) {
+  for (const std::string op : {"copyFile", "deleteFile", "open", "createFolder"}) {
+    int calls = 0;
+    {
+      fakes::FakePlatform machine;
+      const Earlier earlier(machine);
+      Installation setup(machine);
+      setup.Prepare(kDest, {kRowD7, kRowRS12});
+      const int start = machine.files.faults.calls(op);
+      ASSERT_TRUE(setup.Accept());
+      setup.Run();
+      ASSERT_EQ(setup.progress.InstallStatus, InstallState::Normal);
+      calls = machine.files.faults.calls(op) - start;
+    }
+    ASSERT_GT(calls, 0) << op;
+    for (int n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(op + " call " + std::to_string(n) + " of " + std::to_string(calls));
+      fakes::FakePlatform machine;
+      const Earlier earlier(machine);
+      Installation setup(machine);
+      setup.Prepare(kDest, {kRowD7, kRowRS12});
+      machine.files.faults.failOnCall(op, machine.files.faults.calls(op) + n);
+      bool accepted = false;
+      try {
+        accepted = setup.Accept();
+      } catch (const std::exception&) {
+      }
+      if (accepted) setup.Run();
+      machine.files.faults.clear();
+      if (accepted && setup.progress.InstallStatus == InstallState::Normal) {
+        setup.state.UninstallLog.reset();
+        Uninstall(machine, kLog);
+        EXPECT_EQ(WithoutCopiesGoingAtRestart(machine, UndocumentedDifference(earlier.clean, MachineState(machine))),
+                  std::vector<std::string>{});
+        continue;
+      }
+      setup.state.UninstallLog.reset();
+      EXPECT_EQ(WithoutCopiesGoingAtRestart(machine, Difference(earlier.installed, MachineState(machine))),
+                std::vector<std::string>{});
+    }
+  }
+}
+
 // A runtime package in the system folder, counted in SharedDLLs, ends as
 // it was: its bytes, its count or the absence of either.
 TEST(Rollback, ASharedPackageGetsItsBytesAndItsCountBack) {

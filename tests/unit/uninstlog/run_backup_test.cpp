@@ -75,6 +75,17 @@ TEST(RunBackup, ACompleteRunLeavesNoCopyAndNoFolder) {
   }
 }
 
+TEST(RunBackup, ACopyThatCannotBeDeletedGoesAtTheNextRestart) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  RunBackup backup(files, kTemp);
+  backup.KeepFile("C:\\Dest\\a.dcu");
+  files.faults.failAlways("deleteFile", "HxSetupUndo");
+  backup.Discard();
+  files.faults.clear();
+  EXPECT_EQ(files.scheduledAtReboot(), std::vector<std::string>{"C:\\TEMP\\HxSetupUndo\\1"});
+}
+
 TEST(RunBackup, AFolderLeftByAnEarlierRunIsNeitherUsedNorRemoved) {
   BackupMachine machine;
   auto& files = machine.fake.files;
