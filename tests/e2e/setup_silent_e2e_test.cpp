@@ -149,6 +149,39 @@ TEST_F(SilentSetup, ADamagedPackEndsWithOneAndItsTextInTheLogShowingNothing) {
   EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
+// A run over an earlier installation that stops gives it back as it was,
+// the customer's own edit of one of its files included, and leaves none of
+// the copies it kept for that in the temporary folder.
+TEST_F(SilentSetup, ADamagedPackOverAnEarlierInstallationGivesItBackAsItWas) {
+  const auto good = makeSetupFolder(p, {"Silent Earlier"});
+  const auto damaged = makeSetupFolder(p, {"Silent Earlier Damaged", false, false, true});
+  const auto before = machineState(p);
+  first_ = std::make_unique<Process>("\"" + good.setupExe + "\" /VERYSILENT /DIR=\"" + good.destination + "\"",
+                                     good.folder);
+  ASSERT_EQ(watchUntilEnd(*first_, 180000).exitCode, 0);
+  const std::string edited = good.destination + "\\Overview.txt";
+  p.files.writeAll(edited, "Notes of the customer\r\n");
+  const auto earlier = machineState(p);
+  const std::string earlierLog = p.files.readAll(good.destination + "\\uninstall.log");
+
+  second_ = std::make_unique<Process>(
+      "\"" + damaged.setupExe + "\" /VERYSILENT /DIR=\"" + good.destination + "\"", damaged.folder);
+  EXPECT_EQ(watchUntilEnd(*second_, 180000).exitCode, 1);
+
+  auto changed = difference(earlier, machineState(p));
+  std::erase_if(changed, [&](const std::string& line) {
+    return line.find(damaged.folder + "log_setup.exe.txt") != std::string::npos;
+  });
+  EXPECT_TRUE(changed.empty()) << ::testing::PrintToString(changed);
+  EXPECT_EQ(p.files.readAll(edited), "Notes of the customer\r\n") << "the unpacker wrote over it";
+  EXPECT_EQ(p.files.readAll(good.destination + "\\uninstall.log"), earlierLog);
+  EXPECT_FALSE(p.files.folderExists(p.system.tempFolder() + "HxSetupUndo"));
+
+  // Still removable as a whole.
+  p.files.deleteFile(damaged.folder + "log_setup.exe.txt");
+  quietUninstall(good, before);
+}
+
 TEST_F(SilentSetup, ASecondSetupWhileOneRunsEndsWithThree) {
   const auto s = makeSetupFolder(p, {"Silent Twice", false, false, false, 4});
   const auto before = machineState(p);
