@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "pack/change_recorder.h"
+#include "util/error.h"
 #include "util/text.h"
 
 namespace hx::pack::testing {
@@ -27,9 +28,16 @@ class RecordingLog : public pack::ChangeRecorder {
     return true;
   }
   void AddFile(const std::string& fileName) override { lines.push_back("F\t" + fileName); }
+  // Told before a file that is there is written anew: its bytes then.
+  void Replacing(const std::string& fileName) override {
+    if (refuseReplacing) throw hx::Error("cannot keep " + fileName);
+    replaced.push_back(fileName + " = " + files_.readAll(fileName));
+  }
 
   std::vector<std::string> lines;
+  std::vector<std::string> replaced;
   bool refuseFolders = false;
+  bool refuseReplacing = false;
 
  private:
   platform::FileSystem& files_;

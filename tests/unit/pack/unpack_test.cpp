@@ -130,6 +130,20 @@ TEST_F(UnpackArchiveTest, ReplacesAnExistingFileEvenWhenReadOnly) {
   EXPECT_FALSE(files.isReadOnly("C:\\out\\ro.txt"));
 }
 
+// Whoever records the changes may keep a file before it is written anew;
+// when it cannot, the file stays as it was.
+TEST_F(UnpackArchiveTest, TellsTheRecorderBeforeAnExistingFileIsWrittenAnew) {
+  files.addFile("C:\\out\\old.txt", "old contents");
+  makePack({fileItem("old.txt", "", "new"), fileItem("fresh.txt", "", "fresh")});
+  unpack();
+  EXPECT_EQ(log.replaced, std::vector<std::string>{"C:\\out\\old.txt = old contents"});
+
+  files.writeAll("C:\\out\\old.txt", "old contents");
+  log.refuseReplacing = true;
+  EXPECT_EQ(failure([&] { unpack(); }), "cannot keep C:\\out\\old.txt");
+  EXPECT_EQ(files.contents("C:\\out\\old.txt"), "old contents");
+}
+
 TEST_F(UnpackArchiveTest, FolderEntriesNeedLogging) {
   makePack({folderItem("only", "only")});
   EXPECT_EQ(failure([&] { unpack(false); }), "UnpackArchive: can not create directory2: C:\\out\\only\\");
