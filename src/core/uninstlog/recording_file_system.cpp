@@ -64,9 +64,9 @@ void deleteEvenReadOnly(platform::FileSystem& files, const std::string& path) {
 }  // namespace
 
 bool RecordingFileSystem::copyReplacing(const std::string& source, const std::string& dest) {
+  if (backup_) backup_->KeepFile(dest);
   // Replaced like the unpacker's targets: a read-only file in the way is
   // an earlier copy, not a reason to keep the old version.
-  if (backup_) backup_->KeepFile(dest);
   const bool wasReadOnly = files_.fileExists(dest) && files_.isReadOnly(dest);
   if (wasReadOnly) files_.setReadOnly(dest, false);
   if (files_.copyFile(source, dest, false)) {
