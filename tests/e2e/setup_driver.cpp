@@ -174,9 +174,12 @@ void runUninstaller(const std::string& uninstallString) {
   ASSERT_NE(confirm, nullptr) << "no confirmation from the uninstaller";
   ASSERT_TRUE(pressButton(confirm, "&Yes"));
   HWND form = nullptr;
+  // This uninstaller's form once shown, not any window of its class.
   ASSERT_TRUE(waitUntil(
       [&] {
-        form = FindWindowA("TForm1", nullptr);
+        form = nullptr;
+        for (HWND w : visibleTopLevelWindows(uninstaller.id()))
+          if (className(w) == "TForm1") form = w;
         if (!form) return false;
         for (HWND c : childWindows(form))
           if (windowText(c) == "&Finish" && IsWindowEnabled(c)) return true;

@@ -42,6 +42,17 @@ TEST(UninstallProgram, UndoesARecordedInstallationAndRemovesItself) {
   const std::string question = messageBoxText(confirm);
   EXPECT_EQ(question.rfind("This program will uninstall " + s.productCaptionPrefix, 0), 0u) << question;
   EXPECT_NE(question.find(") completely. Are you sure?"), std::string::npos) << question;
+  // The form exists, hidden, while the question is asked: nothing may
+  // finish it before the steps have run (a driver that found it pressed
+  // Finish too early).
+  {
+    HWND early = FindWindowA("TForm1", nullptr);
+    ASSERT_NE(early, nullptr) << "no form behind the question";
+    auto c = listControls(early);
+    auto* finish = findControl(c, "&Finish");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->enabled) << "Finish enabled before the steps";
+  }
   ASSERT_TRUE(pressButton(confirm, "&Yes"));
 
   HWND form = waitForWindow(kMainTitle, 10000);

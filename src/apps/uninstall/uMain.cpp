@@ -47,8 +47,10 @@ void UninstallerWindow::createControls() {
                               font_.get(), false);
   gProgress_.create(form, {"0%", WS_CHILD | WS_VISIBLE, scaled(8), panel1Height + scaled(8), scaled(200), scaled(24),
                            idProgress});
+  // Disabled until the steps are done: the form exists while the question
+  // before them is asked, and nothing may finish it then.
   bnFinish_.create(form,
-                   {"&Finish", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, scaled(216),
+                   {"&Finish", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | BS_PUSHBUTTON, scaled(216),
                     panel1Height + scaled(8), scaled(75), scaled(25), idFinish},
                    font_.get());
   for (const char* item : uninstall::kStepItems) clbUninstallProcess_.add(item, false);
