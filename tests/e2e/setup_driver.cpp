@@ -191,6 +191,19 @@ void runUninstaller(const std::string& uninstallString) {
   EXPECT_EQ(uninstaller.wait(20000), 0);
 }
 
+bool runQuietUninstaller(const std::string& command, const std::string& destination) {
+  Process uninstaller(command, "C:\\");
+  EXPECT_TRUE(uninstaller.started()) << command;
+  if (!uninstaller.started()) return false;
+  const auto run = watchUntilEnd(uninstaller, 60000);
+  if (run.exitCode == -1) uninstaller.kill();
+  EXPECT_EQ(run.exitCode, 0) << command;
+  EXPECT_EQ(run.windowsSeen, std::vector<std::string>{});
+  const bool gone = waitUntil([&] { return GetFileAttributesA(destination.c_str()) == INVALID_FILE_ATTRIBUTES; }, 40000);
+  EXPECT_TRUE(gone) << "folder left behind: " << destination;
+  return run.exitCode == 0 && run.windowsSeen.empty() && gone;
+}
+
 std::vector<std::string> taskBarCaptions(DWORD processId) {
   std::vector<std::string> captions;
   for (HWND window : visibleTopLevelWindows(processId)) {

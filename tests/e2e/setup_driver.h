@@ -41,6 +41,11 @@ bool hasButton(HWND parent, const std::string& caption);
 // Starts the uninstaller by its command line, confirms, waits for the run, presses Finish.
 void runUninstaller(const std::string& uninstallString);
 
+// A QuietUninstallString run as a deployment tool runs it, from another
+// folder: it must end with 0 showing no window, and its batch file must then
+// take `destination`. True when all of that held.
+bool runQuietUninstaller(const std::string& command, const std::string& destination);
+
 // The captions of the process's windows that have a task bar button: the
 // visible top-level windows that no other window owns (or that ask for a
 // button) and that are no tool windows.

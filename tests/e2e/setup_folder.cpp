@@ -80,6 +80,9 @@ std::string noise(std::size_t bytes, std::uint32_t seed) {
   return s;
 }
 
+// A single product's name: its own, or MyLib.
+std::string productNameOf(const SetupFolderOptions& o) { return o.productName.empty() ? "MyLib" : o.productName; }
+
 std::string productIni(const std::string& name, const std::string& defaultDir, const std::string& prefix,
                        bool noLibFiles, const std::string& runtimePackage = "") {
   std::string ini = "[Main]\r\nProductName=" + name + "\r\nProductVersion=2.0\r\nCompanyName=Halvex Software\r\n" +
@@ -109,14 +112,14 @@ void productPacks(win32::Win32Platform& p, const std::string& folder, const std:
   if (o.noLibFiles) return;
   // Products of their own have units of their own: the same name would be
   // one product's file written over by the other in the IDE's Lib folder.
-  std::string unit = o.productName.empty() ? "MyLib" : o.productName;
+  std::string unit = productNameOf(o);
   std::erase(unit, ' ');
   for (const auto& env : kEnvironments) {
     const std::string pack = folder + prefix + env.section + ".eid";
     std::vector<pack::PackItem> items = {file(prefix + unit + ".dcu", "", "dcu " + std::string(env.section)),
                                          file(prefix + unit + ".dcp", "", "dcp")};
     if (!o.runtimePackage.empty() && std::string(env.section) == "D7")
-      items.push_back(file(o.runtimePackage, "", "bpl of " + (o.productName.empty() ? "MyLib" : o.productName)));
+      items.push_back(file(o.runtimePackage, "", "bpl of " + productNameOf(o)));
     writePack(p, pack, items);
     if (o.damagedLibraryPack && std::string(env.section) == "D7") {
       std::string bytes = p.files.readAll(pack);
@@ -200,7 +203,7 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
   p.files.writeAll(s.folder + "Readme.txt", "Read me first.\r\n");
   p.files.writeAll(s.folder + "History.txt", "2.0: first release.\r\n");
   if (!o.productSet) {
-    std::string ini = productIni(o.productName.empty() ? "MyLib" : o.productName, "MyLib", "", o.noLibFiles,
+    std::string ini = productIni(productNameOf(o), "MyLib", "", o.noLibFiles,
                                  o.runtimePackage);
     if (!o.finalMessage.empty()) ini.insert(ini.find("\r\n") + 2, "FinalMessage=" + o.finalMessage + "\r\n");
     p.files.writeAll(s.folder + "setup.ini", ini);

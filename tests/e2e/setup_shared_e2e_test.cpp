@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "driver.h"
+#include "setup_driver.h"
 #include "setup_folder.h"
 #include "setup_program.h"
 
@@ -41,12 +42,7 @@ class SharedRuntimePackage : public SetupProgram {
   void uninstallQuietly(const std::string& product, const SetupFolder& s) {
     const auto quiet = p.registry.readString(RootKey::LocalMachine, kUninstallKey + product, "QuietUninstallString");
     ASSERT_TRUE(quiet.has_value()) << product;
-    running_ = std::make_unique<Process>(*quiet, "C:\\");
-    ASSERT_TRUE(running_->started());
-    const auto run = watchUntilEnd(*running_, 60000);
-    ASSERT_EQ(run.exitCode, 0) << *quiet;
-    EXPECT_EQ(run.windowsSeen, std::vector<std::string>{});
-    ASSERT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 40000)) << "folder left behind";
+    ASSERT_TRUE(runQuietUninstaller(*quiet, s.destination));
   }
 
   void expectEntry(const std::string& product) {

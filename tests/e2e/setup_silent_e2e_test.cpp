@@ -51,12 +51,7 @@ class SilentSetup : public SetupProgram {
     const auto quiet = p.registry.readString(RootKey::LocalMachine, kEntry, "QuietUninstallString");
     ASSERT_TRUE(quiet.has_value());
     EXPECT_EQ(*quiet, "\"" + s.destination + "\\uninstall.exe\" /VERYSILENT");
-    Process uninstaller(*quiet);
-    ASSERT_TRUE(uninstaller.started());
-    const auto run = watchUntilEnd(uninstaller, 60000);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.windowsSeen, std::vector<std::string>{});
-    EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(s.destination); }, 30000)) << "folder left behind";
+    runQuietUninstaller(*quiet, s.destination);
     auto left = installed(s, before, machineState(p));
     std::erase(left, "key HKCU\\Software\\Halvex Software");
     EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);

@@ -22,6 +22,16 @@ void FileSystem::writeAll(const std::string& path, const std::string& bytes) {
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 
+bool FileSystem::deleteEvenReadOnly(const std::string& path) {
+  if (deleteFile(path)) return true;
+  return isReadOnly(path) && setReadOnly(path, false) && deleteFile(path);
+}
+
+bool FileSystem::copyOverReadOnly(const std::string& source, const std::string& dest) {
+  if (fileExists(dest) && isReadOnly(dest)) setReadOnly(dest, false);
+  return copyFile(source, dest, false);
+}
+
 std::unique_ptr<File> FileSystem::openForAppend(const std::string& path, Share share) {
   auto file = fileExists(path) ? open(path, OpenMode::ReadWrite, share) : open(path, OpenMode::Create, Share::Exclusive);
   file->seekToEnd();

@@ -86,6 +86,10 @@ class FileSystem {
   // The folders of `path` that do not exist yet, outermost first, each
   // ending where `path` has a backslash.
   std::vector<std::string> missingFolders(const std::string& path);
+  // Deletes a file of our own, clearing a read-only attribute that refuses it.
+  bool deleteEvenReadOnly(const std::string& path);
+  // Copies `source` over `dest`, clearing a read-only attribute of `dest` first.
+  bool copyOverReadOnly(const std::string& source, const std::string& dest);
 };
 
 }  // namespace hx::platform

@@ -202,10 +202,7 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
       // Without its copy the file setup wrote stays: deleting it would lose
       // what another program put there.
       if (!files.fileExists(action.text)) break;
-      if (files.fileExists(action.path) && files.isReadOnly(action.path)) files.setReadOnly(action.path, false);
-      if (!files.copyFile(action.text, action.path, false)) break;
-      if (!files.deleteFile(action.text) && files.isReadOnly(action.text) && files.setReadOnly(action.text, false))
-        files.deleteFile(action.text);
+      if (files.copyOverReadOnly(action.text, action.path)) files.deleteEvenReadOnly(action.text);
       break;
     }
     case UndoAction::Kind::RemoveFolder:

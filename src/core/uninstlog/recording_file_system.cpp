@@ -57,10 +57,6 @@ std::string backupName(const std::string& path) {
   return name;
 }
 
-void deleteEvenReadOnly(platform::FileSystem& files, const std::string& path) {
-  if (!files.deleteFile(path) && files.isReadOnly(path) && files.setReadOnly(path, false)) files.deleteFile(path);
-}
-
 }  // namespace
 
 bool RecordingFileSystem::copyReplacing(const std::string& source, const std::string& dest) {
@@ -78,8 +74,12 @@ bool RecordingFileSystem::copyReplacing(const std::string& source, const std::st
 }
 
 bool RecordingFileSystem::HXCopyFile(const std::string& source, const std::string& dest, bool failIfExists) {
-  if (failIfExists ? !files_.copyFile(source, dest, true) : !copyReplacing(source, dest)) return false;
-  if (backup_) backup_->NoteWritten(dest);
+  if (failIfExists) {
+    if (!files_.copyFile(source, dest, true)) return false;
+    if (backup_) backup_->NoteWritten(dest);
+  } else if (!copyReplacing(source, dest)) {
+    return false;
+  }
   RecordChange(log(" - HXCopyFile"), FileEntry(dest), [&files = files_, dest] { files.deleteFile(dest); }, journal_);
   return true;
 }
@@ -132,19 +132,18 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
   try {
     copied = copyReplacing(source, dest);
   } catch (...) {
-    BestEffort([&] { deleteEvenReadOnly(files_, backup); });
+    BestEffort([&] { files_.deleteEvenReadOnly(backup); });
     throw;
   }
   if (!copied) {
-    BestEffort([&] { deleteEvenReadOnly(files_, backup); });
+    BestEffort([&] { files_.deleteEvenReadOnly(backup); });
     return false;
   }
   auto& files = files_;
   RecordChange(
       writer, BackedUpFileEntry(dest, backup),
       [&files, dest, backup] {
-        if (files.fileExists(dest) && files.isReadOnly(dest)) files.setReadOnly(dest, false);
-        if (files.copyFile(backup, dest, false)) deleteEvenReadOnly(files, backup);
+        if (files.copyOverReadOnly(backup, dest)) files.deleteEvenReadOnly(backup);
       },
       journal_);
   return true;

@@ -11,14 +11,10 @@ namespace {
 
 constexpr const char* kFolderName = "HxSetupUndo";
 
-void deleteEvenReadOnly(platform::FileSystem& files, const std::string& path) {
-  if (!files.deleteFile(path) && files.isReadOnly(path) && files.setReadOnly(path, false)) files.deleteFile(path);
-}
-
 // A copy is ours alone: one that cannot go now (a scanner reading it) goes
 // when Windows next starts.
 void deleteCopy(platform::FileSystem& files, const std::string& copy) {
-  BestEffort([&] { deleteEvenReadOnly(files, copy); });
+  BestEffort([&] { files.deleteEvenReadOnly(copy); });
   BestEffort([&] {
     if (files.fileExists(copy)) files.deleteFileAtReboot(copy);
   });
@@ -41,20 +37,6 @@ RunBackup::RunBackup(RunBackup&& other) noexcept
       byPath_(std::exchange(other.byPath_, {})),
       undos_(std::exchange(other.undos_, {})),
       copies_(other.copies_) {}
-
-RunBackup& RunBackup::operator=(RunBackup&& other) noexcept {
-  if (this == &other) return *this;
-  Discard();
-  files_ = other.files_;
-  parent_ = std::move(other.parent_);
-  folder_ = std::exchange(other.folder_, {});
-  madeFolders_ = std::exchange(other.madeFolders_, {});
-  kept_ = std::exchange(other.kept_, {});
-  byPath_ = std::exchange(other.byPath_, {});
-  undos_ = std::exchange(other.undos_, {});
-  copies_ = other.copies_;
-  return *this;
-}
 
 RunBackup::~RunBackup() { Discard(); }
 
@@ -127,8 +109,7 @@ std::vector<std::string> RunBackup::PutBack() {
     if (!it->copy) continue;
     bool back = false;
     BestEffort([&] {
-      if (files.fileExists(it->path) && files.isReadOnly(it->path)) files.setReadOnly(it->path, false);
-      if (!files.copyFile(*it->copy, it->path, false)) return;
+      if (!files.copyOverReadOnly(*it->copy, it->path)) return;
       back = true;
       // The copy may carry the attribute from its original, or not.
       files.setReadOnly(it->path, it->readOnly);

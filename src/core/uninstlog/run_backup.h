@@ -23,7 +23,7 @@ class RunBackup {
   RunBackup(platform::FileSystem& files, std::string parent);
   // Moved, the copies go with the new owner.
   RunBackup(RunBackup&& other) noexcept;
-  RunBackup& operator=(RunBackup&& other) noexcept;
+  RunBackup& operator=(RunBackup&&) = delete;
   // The copies go, best effort.
   ~RunBackup();
 
