@@ -10,42 +10,46 @@ HKEY rootHandle(platform::RootKey root) {
   return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::uint32_t>(root)));
 }
 
-// Setup and uninstall are 32-bit programs and work in the 32-bit view; the
-// flag keeps a 64-bit build of the same code (used for testing) in that view too.
-constexpr REGSAM kView = KEY_WOW64_32KEY;
-
 bool openAs(platform::RootKey root, const std::string& path, REGSAM access, RegKey& key) {
-  return RegOpenKeyExA(rootHandle(root), path.c_str(), 0, access | kView, key.receive()) == ERROR_SUCCESS;
+  return RegOpenKeyExA(rootHandle(root), path.c_str(), 0, access, key.receive()) == ERROR_SUCCESS;
 }
 
 }  // namespace
 
+unsigned long Win32Registry::flag() const { return view_ == View::Bits64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
+
+platform::RegistryBackend& Win32Registry::view64() {
+  if (view_ == View::Bits64) return *this;
+  if (!view64_) view64_ = std::make_unique<Win32Registry>(View::Bits64);
+  return *view64_;
+}
+
 bool Win32Registry::keyExists(platform::RootKey root, const std::string& path) {
   RegKey key;
-  if (openAs(root, path, KEY_READ, key)) return true;
+  if (openAs(root, path, KEY_READ | flag(), key)) return true;
   // A key we may not read still exists.
   RegKey probe;
-  return RegOpenKeyExA(rootHandle(root), path.c_str(), 0, STANDARD_RIGHTS_READ | kView, probe.receive()) ==
+  return RegOpenKeyExA(rootHandle(root), path.c_str(), 0, STANDARD_RIGHTS_READ | flag(), probe.receive()) ==
          ERROR_ACCESS_DENIED;
 }
 
 bool Win32Registry::openKey(platform::RootKey root, const std::string& path, bool create) {
   RegKey key;
-  if (!create) return openAs(root, path, KEY_READ | KEY_WRITE, key);
+  if (!create) return openAs(root, path, KEY_READ | KEY_WRITE | flag(), key);
   DWORD disposition = 0;
-  return RegCreateKeyExA(rootHandle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | kView,
+  return RegCreateKeyExA(rootHandle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | flag(),
                          nullptr, key.receive(), &disposition) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::openKeyReadOnly(platform::RootKey root, const std::string& path) {
   RegKey key;
-  return openAs(root, path, KEY_READ, key);
+  return openAs(root, path, KEY_READ | flag(), key);
 }
 
 std::optional<std::string> Win32Registry::readString(platform::RootKey root, const std::string& path,
                                                      const std::string& name) {
   RegKey key;
-  if (!openAs(root, path, KEY_READ, key)) return std::nullopt;
+  if (!openAs(root, path, KEY_READ | flag(), key)) return std::nullopt;
   DWORD type = 0, size = 0;
   LONG rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
   if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
@@ -62,7 +66,7 @@ std::optional<std::string> Win32Registry::readString(platform::RootKey root, con
 void Win32Registry::writeString(platform::RootKey root, const std::string& path, const std::string& name,
                                 const std::string& value) {
   RegKey key;
-  if (!openAs(root, path, KEY_WRITE, key) ||
+  if (!openAs(root, path, KEY_WRITE | flag(), key) ||
       RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
     throw PlatformError("Failed to set data for '" + name + "'");
@@ -71,7 +75,7 @@ void Win32Registry::writeString(platform::RootKey root, const std::string& path,
 std::optional<std::uint32_t> Win32Registry::readDword(platform::RootKey root, const std::string& path,
                                                       const std::string& name) {
   RegKey key;
-  if (!openAs(root, path, KEY_READ, key)) return std::nullopt;
+  if (!openAs(root, path, KEY_READ | flag(), key)) return std::nullopt;
   DWORD type = 0, value = 0, size = sizeof value;
   const LONG rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
@@ -85,7 +89,7 @@ void Win32Registry::writeDword(platform::RootKey root, const std::string& path, 
                                std::uint32_t value) {
   RegKey key;
   const DWORD data = value;
-  if (!openAs(root, path, KEY_WRITE, key) ||
+  if (!openAs(root, path, KEY_WRITE | flag(), key) ||
       RegSetValueExA(key.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data) !=
           ERROR_SUCCESS)
     throw PlatformError("Failed to set data for '" + name + "'");
@@ -93,26 +97,26 @@ void Win32Registry::writeDword(platform::RootKey root, const std::string& path, 
 
 bool Win32Registry::valueExists(platform::RootKey root, const std::string& path, const std::string& name) {
   RegKey key;
-  return openAs(root, path, KEY_READ, key) &&
+  return openAs(root, path, KEY_READ | flag(), key) &&
          RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::deleteValue(platform::RootKey root, const std::string& path, const std::string& name) {
   RegKey key;
-  return openAs(root, path, KEY_WRITE, key) && RegDeleteValueA(key.get(), name.c_str()) == ERROR_SUCCESS;
+  return openAs(root, path, KEY_WRITE | flag(), key) && RegDeleteValueA(key.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::deleteKeyTree(platform::RootKey root, const std::string& path) {
   if (path.empty()) return false;
   // Children first, each deleted in our view (RegDeleteTree has no view flag).
   for (const auto& name : subKeyNames(root, path)) deleteKeyTree(root, path + "\\" + name);
-  return RegDeleteKeyExA(rootHandle(root), path.c_str(), kView, 0) == ERROR_SUCCESS;
+  return RegDeleteKeyExA(rootHandle(root), path.c_str(), flag(), 0) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> Win32Registry::subKeyNames(platform::RootKey root, const std::string& path) {
   std::vector<std::string> names;
   RegKey key;
-  if (!openAs(root, path, KEY_READ, key)) return names;
+  if (!openAs(root, path, KEY_READ | flag(), key)) return names;
   char buffer[256];
   for (DWORD i = 0;; ++i) {
     DWORD n = sizeof buffer;

@@ -1,6 +1,9 @@
-// The registry through advapi32's "A" functions. A 32-bit program sees the
-// 32-bit view, which is where the IDEs wrote their keys.
+// The registry through advapi32's "A" functions, in one of its views: the
+// 32-bit view by default, which is where the IDEs wrote their keys, whatever
+// the width of the program (the 64-bit test build works there too).
 #pragma once
+
+#include <memory>
 
 #include "platform/registry.h"
 
@@ -8,6 +11,9 @@ namespace hx::win32 {
 
 class Win32Registry : public platform::RegistryBackend {
  public:
+  enum class View { Bits32, Bits64 };
+  explicit Win32Registry(View view = View::Bits32) : view_(view) {}
+
   bool keyExists(platform::RootKey root, const std::string& path) override;
   bool openKey(platform::RootKey root, const std::string& path, bool create) override;
   bool openKeyReadOnly(platform::RootKey root, const std::string& path) override;
@@ -23,6 +29,15 @@ class Win32Registry : public platform::RegistryBackend {
   bool deleteValue(platform::RootKey root, const std::string& path, const std::string& name) override;
   bool deleteKeyTree(platform::RootKey root, const std::string& path) override;
   std::vector<std::string> subKeyNames(platform::RootKey root, const std::string& path) override;
+  // On a 32-bit Windows, which has one view, the flag that names the 64-bit
+  // one is ignored: both objects see the same keys.
+  platform::RegistryBackend& view64() override;
+
+ private:
+  unsigned long flag() const;
+
+  View view_;
+  std::unique_ptr<Win32Registry> view64_;
 };
 
 }  // namespace hx::win32

@@ -127,20 +127,23 @@ void Process::kill() {
   if (running()) TerminateProcess(info_.hProcess, 99);
 }
 
+namespace {
+struct ProcessWindows {
+  DWORD processId;
+  std::vector<HWND> windows;
+};
+BOOL CALLBACK collectProcessWindow(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<ProcessWindows*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search.processId && IsWindowVisible(window)) search.windows.push_back(window);
+  return TRUE;
+}
+}  // namespace
+
 std::vector<HWND> visibleTopLevelWindows(DWORD processId) {
-  struct Search {
-    DWORD processId;
-    std::vector<HWND> windows;
-  } search{processId, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s.processId && IsWindowVisible(window)) s.windows.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ProcessWindows search{processId, {}};
+  EnumWindows(collectProcessWindow, reinterpret_cast<LPARAM>(&search));
   return search.windows;
 }
 

@@ -140,15 +140,27 @@ void FakeRegistry::setDword(RootKey root, const std::string& path, const std::st
   v.text = std::to_string(value);
 }
 
+FakeRegistry& FakeRegistry::view64() {
+  if (is64_) return *this;
+  if (!view64_) {
+    view64_ = std::make_unique<FakeRegistry>();
+    view64_->is64_ = true;
+  }
+  return *view64_;
+}
+
 std::vector<std::string> FakeRegistry::dump() const {
   std::vector<std::string> out;
+  const std::string view = is64_ ? "64:" : "";
   for (auto& [root, t] : roots_)
     for (auto& [k, key] : t) {
-      if (!k.empty()) out.push_back(rootName(root) + "\\" + key.spelling);
+      if (!k.empty()) out.push_back(view + rootName(root) + "\\" + key.spelling);
       for (auto& [n, v] : key.values)
-        out.push_back(rootName(root) + "\\" + key.spelling + "\\[" + v.name + "]=" + (v.isString ? "" : "dword:") +
-                      v.text);
+        out.push_back(view + rootName(root) + "\\" + key.spelling + "\\[" + v.name + "]=" +
+                      (v.isString ? "" : "dword:") + v.text);
     }
+  if (view64_)
+    for (auto& line : view64_->dump()) out.push_back(line);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class FakeRegistry : public platform::RegistryBackend {
   bool deleteValue(platform::RootKey root, const std::string& path, const std::string& name) override;
   bool deleteKeyTree(platform::RootKey root, const std::string& path) override;
   std::vector<std::string> subKeyNames(platform::RootKey root, const std::string& path) override;
+  // The 64-bit view: a registry of its own, with its own faults; its keys
+  // and values appear in dump() with the prefix "64:".
+  FakeRegistry& view64() override;
 
   // Test set-up: a value of a type other than string (reading it as a string fails).
   void setDword(platform::RootKey root, const std::string& path, const std::string& name, unsigned value);
@@ -53,6 +57,8 @@ class FakeRegistry : public platform::RegistryBackend {
   Tree& tree(platform::RootKey root) { return roots_[root]; }
 
   std::map<platform::RootKey, Tree> roots_;
+  std::unique_ptr<FakeRegistry> view64_;
+  bool is64_ = false;
 };
 
 }  // namespace hx::fakes

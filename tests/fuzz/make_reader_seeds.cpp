@@ -70,9 +70,12 @@ std::string writtenLog(int steps, bool logDestination) {
       fake.files.addFolder("C:\\WINDOWS\\system32");
       fake.files.addFile("C:\\WINDOWS\\system32\\Other.bpl", "theirs");
       recordedFiles.HXCopySharedFile("C:\\Dest\\Lib\\D7\\MyLib70.bpl", "C:\\WINDOWS\\system32\\MyLib70.bpl",
-                                     fake.registry);
+                                     {fake.registry, "C:\\WINDOWS\\system32\\MyLib70.bpl"});
       recordedFiles.HXCopySharedFile("C:\\Dest\\Lib\\D7\\MyLib70.bpl", "C:\\WINDOWS\\system32\\Other.bpl",
-                                     fake.registry);
+                                     {fake.registry, "C:\\WINDOWS\\system32\\Other.bpl"});
+      fake.files.addFolder("C:\\WINDOWS\\Sysnative");
+      recordedFiles.HXCopySharedFile("C:\\Dest\\Lib\\D7\\MyLib70.bpl", "C:\\WINDOWS\\Sysnative\\MyLib70.bpl",
+                                     {fake.registry.view64(), "C:\\WINDOWS\\system32\\MyLib70.bpl", true});
       fake.files.addFile("C:\\IDE\\Lib\\a.dcu", "the IDE's");
       recordedFiles.HXCopyFileKeepingEarlier("C:\\Dest\\Lib\\D7\\a.dcu", "C:\\IDE\\Lib\\a.dcu");
       recordedFiles.HXCopyFileKeepingEarlier("C:\\Dest\\Lib\\D7\\a.dcu", "C:\\IDE\\Lib\\a.dcu");

@@ -9,6 +9,7 @@
 #include "pack/inst_file_stream.h"
 #include "pack/unpack_archive.h"
 #include "util/fatal_error.h"
+#include "uninstlog/shared_count.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -80,22 +81,28 @@ void copyDocument(InstallContext& context, const std::string& name, const std::s
   if (!copied) throw FatalError("Cannot copy file " + name + ". Setup aborted.");
 }
 
+// Where a runtime package goes: the folder this program writes it through,
+// and its SharedDLLs count; nothing where there is no such folder.
+struct SharedTarget {
+  std::string folder;
+  uninstlog::SharedCount count;
+};
+
 // Copies a runtime package from `folder` into the system folder that
-// `systemFolder` names (nothing: there is none, and nothing is copied),
-// counted there as other installations' packages are. A
+// `target` names, counted there as other installations' packages are. A
 // package the library pack did not bring is not copied; one that cannot be
 // copied ends setup.
 void copyRuntimePackage(InstallContext& context, const std::string& folder, const std::string& package,
-                        const std::function<std::optional<std::string>()>& systemFolder) {
+                        const std::function<std::optional<SharedTarget>(const std::string&)>& target) {
   auto& files = context.platform.files;
   const std::string source = under(folder, package);
   if (package.empty() || !files.fileExists(source)) return;
   bool copied = false;
   try {
-    const auto target = systemFolder();
-    if (!target) return;
-    copied = RecordedFiles(context).HXCopySharedFile(source, text::withTrailingBackslash(*target) + package,
-                                                     context.platform.registry);
+    const auto to = target(package);
+    if (!to) return;
+    copied = RecordedFiles(context).HXCopySharedFile(source, text::withTrailingBackslash(to->folder) + package,
+                                                     to->count);
   } catch (const uninstlog::ELogWriteError&) {
     throw;
   } catch (const Error&) {
@@ -155,12 +162,23 @@ void CopyLibraryFiles(InstallContext& context, int row) {
   const auto& ide = context.Settings.TargetIDEs.at(row);
   const std::string libDir = LibDir(context, row);
 
-  copyRuntimePackage(context, libDir, ide.RunTimePackageFileName,
-                     [&] { return std::optional(context.platform.system.systemFolder()); });
+  auto& system = context.platform.system;
+  auto& registry = context.platform.registry;
+  copyRuntimePackage(context, libDir, ide.RunTimePackageFileName, [&](const std::string& package) {
+    const std::string folder = system.systemFolder();
+    return std::optional<SharedTarget>({folder, {registry, text::withTrailingBackslash(folder) + package}});
+  });
   // The 64-bit IDE loads its runtime packages from the 64-bit system folder,
-  // which a 32-bit Windows does not have.
+  // which a 32-bit Windows does not have. A 32-bit program reaches it through
+  // an alias that no other program uses: the count is where 64-bit
+  // installers keep it, in the 64-bit view under the folder's own name.
   copyRuntimePackage(context, under(libDir, "x64"), ide.RunTimePackageFileName64,
-                     [&] { return context.platform.system.nativeSystemFolder(); });
+                     [&](const std::string& package) -> std::optional<SharedTarget> {
+                       const auto native = system.nativeSystemFolder();
+                       if (!native) return std::nullopt;
+                       const std::string name = text::withTrailingBackslash(system.systemFolder()) + package;
+                       return SharedTarget{*native, {registry.view64(), name, true}};
+                     });
 
   const std::string& root = context.state.IDEs.at(row).RootDir;
   if (root.empty()) return;

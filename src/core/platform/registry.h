@@ -47,6 +47,11 @@ class RegistryBackend {
   // Deletes the key with all its subkeys and values.
   virtual bool deleteKeyTree(RootKey root, const std::string& path) = 0;
   virtual std::vector<std::string> subKeyNames(RootKey root, const std::string& path) = 0;
+  // The same registry as 64-bit programs see it. The programs work in the
+  // 32-bit view, where the IDEs keep their keys; what belongs to 64-bit
+  // files (the SharedDLLs count of a 64-bit package) lives in the other
+  // one. A registry with a single view answers with itself.
+  virtual RegistryBackend& view64() { return *this; }
 };
 
 // Mirrors the classic registry object: a root key, an optional current key,

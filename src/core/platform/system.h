@@ -22,7 +22,9 @@ class System {
   virtual ~System() = default;
   // Full path of the running program file.
   virtual std::string programFile() = 0;
-  // With a trailing backslash.
+  // With a trailing backslash. The same name (C:\Windows\System32\) for
+  // programs of either width: a 32-bit program on 64-bit Windows is led by
+  // it to the 32-bit folder, a 64-bit program to the 64-bit one.
   virtual std::string systemFolder() = 0;
   // The 64-bit system folder as this program reaches it without file system
   // redirection (a 32-bit program on 64-bit Windows goes through the

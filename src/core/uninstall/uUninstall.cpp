@@ -1,11 +1,14 @@
 #include "uninstall/uUninstall.h"
 
+#include "uninstlog/shared_count.h"
+
 #include <algorithm>
 
 #include "platform/error.h"
 #include "platform/retry.h"
 #include "uninstall/batch_file.h"
 #include "uninstlog/log_line.h"
+#include "uninstlog/shared_count.h"
 #include "uninstlog/uUninstallConst.h"
 #include "util/text.h"
 
@@ -183,17 +186,20 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
       DeleteFileOfSetup(action.path, self);
       break;
     case UndoAction::Kind::ReleaseSharedFile: {
-      registry.setRootKey(RootKey::LocalMachine);
-      // A count that is gone names no other user: the file is ours alone.
-      const bool counted = registry.openKey(kSharedDllsKey, false);
-      const std::uint32_t count = counted ? registry.readDword(action.path).value_or(0) : 0;
-      if (count > 1) {
-        registry.writeDword(action.path, count - 1);
-        registry.closeKey();
+      auto& backend = action.view64 ? registry.backend().view64() : registry.backend();
+      const uninstlog::SharedCount counted{backend, action.name, action.view64};
+      const auto count = backend.openKey(RootKey::LocalMachine, kSharedDllsKey, false)
+                             ? uninstlog::ReadSharedCount(counted)
+                             : std::nullopt;
+      // A count of 0 was never ours: the file was there before any counted
+      // installation. One at the maximum is kept for good.
+      if (count && (count->number == 0 || count->number == uninstlog::kPermanentCount)) break;
+      if (count && count->number > 1) {
+        uninstlog::WriteSharedCount(counted, {count->number - 1, count->asText});
         break;
       }
-      if (counted) registry.deleteValue(action.path);
-      registry.closeKey();
+      // A count that is gone names no other user: the file is ours alone.
+      if (count) backend.deleteValue(RootKey::LocalMachine, kSharedDllsKey, action.name);
       DeleteFileOfSetup(action.path, self);
       break;
     }

@@ -76,7 +76,14 @@ UndoAction ActionFor(TUninstallStep step, const LogLine& entry) {
   switch (step) {
     case usHelpFiles: return {Kind::RunHelpTool, RootKey::LocalMachine, entry.field1, "", entry.field2};
     case usFiles:
-      if (entry.kind == ukSharedFile) return {Kind::ReleaseSharedFile, RootKey::LocalMachine, entry.field1, {}, {}};
+      if (entry.kind == ukSharedFile) {
+        // Earlier setups named the count by the path as written, in the
+        // 32-bit view.
+        UndoAction release{Kind::ReleaseSharedFile, RootKey::LocalMachine, entry.field1,
+                           entry.field2.empty() ? entry.field1 : entry.field2, {}};
+        release.view64 = entry.field3 == kSharedCountView64;
+        return release;
+      }
       if (entry.kind == ukFileBackedUp)
         return {Kind::PutBackFile, RootKey::LocalMachine, entry.field1, {}, entry.field2};
       return {Kind::DeleteFile, RootKey::LocalMachine, entry.field1, {}, {}};
@@ -104,6 +111,8 @@ std::string Describe(const UndoAction& action) {
     case UndoAction::Kind::RemoveFolder: return "remove folder " + action.path + " if empty";
     case UndoAction::Kind::ReleaseSharedFile:
       return "count down shared file " + action.path + " in " + keyText(RootKey::LocalMachine, kSharedDllsKey) +
+             (action.view64 ? " (64-bit view)" : "") +
+             (action.name == action.path ? "" : " value \"" + action.name + "\"") +
              " (deleted with its count at zero)";
     case UndoAction::Kind::PutBackFile: return "put back file " + action.path + " from " + action.text;
     case UndoAction::Kind::RestoreValue: return "set " + where() + " back to \"" + action.text + "\"";

@@ -24,7 +24,7 @@ struct UndoAction {
   enum class Kind {
     RunHelpTool,   // path: the tool, text: its command file
     DeleteFile,    // path
-    ReleaseSharedFile,  // path: counted down in SharedDLLs, deleted with its count at zero
+    ReleaseSharedFile,  // path, name: its count in SharedDLLs (view64: in the 64-bit view)
     PutBackFile,   // path: the file, text: the copy setup kept of it
     RemoveFolder,  // path, only when empty
     RestoreValue,  // root, path: key, name, text: the old text
@@ -42,6 +42,7 @@ struct UndoAction {
   // setup added was in it, so that no empty value is left behind.
   bool deleteWhenEmpty = false;
   std::uint32_t number = 0;
+  bool view64 = false;
 };
 
 // The step a line kind belongs to; kStepCount for kinds no step undoes.

@@ -68,7 +68,10 @@ LogLine DwordEntry(RootKey root, const std::string& key, const std::string& name
   return entry;
 }
 
-LogLine SharedFileEntry(const std::string& fileName) { return {ukSharedFile, fileName, {}, {}}; }
+LogLine SharedFileEntry(const std::string& fileName, const std::string& countName, bool view64) {
+  if (!view64 && countName == fileName) return {ukSharedFile, fileName, {}, {}};
+  return {ukSharedFile, fileName, countName, view64 ? kSharedCountView64 : ""};
+}
 
 LogLine BackedUpFileEntry(const std::string& fileName, const std::string& backup) {
   return {ukFileBackedUp, fileName, backup, {}};

@@ -28,8 +28,11 @@ LogLine ValueEntry(platform::RootKey root, bool keepOldText, const std::string& 
 // a kind.
 LogLine DwordEntry(platform::RootKey root, const std::string& key, const std::string& name,
                    std::optional<std::uint32_t> oldNumber);
-// A file setup wrote into a shared folder and counted in SharedDLLs.
-LogLine SharedFileEntry(const std::string& fileName);
+// A file setup wrote into a shared folder and counted in SharedDLLs under
+// `countName`, in the 64-bit registry view when `view64`. A count in the
+// 32-bit view named by the file's path as written takes field 1 alone, as
+// every earlier setup wrote it.
+LogLine SharedFileEntry(const std::string& fileName, const std::string& countName, bool view64);
 // A file that existed before setup wrote over it, and the copy kept of it.
 LogLine BackedUpFileEntry(const std::string& fileName, const std::string& backup);
 

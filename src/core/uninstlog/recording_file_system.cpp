@@ -85,30 +85,30 @@ bool RecordingFileSystem::HXCopyFile(const std::string& source, const std::strin
 }
 
 bool RecordingFileSystem::HXCopySharedFile(const std::string& source, const std::string& dest,
-                                           platform::RegistryBackend& registry) {
+                                           const SharedCount& count) {
   constexpr auto machine = platform::RootKey::LocalMachine;
   auto& writer = log(" - HXCopyFile");
   const bool existed = files_.fileExists(dest);
-  const std::optional<std::uint32_t> count = registry.readDword(machine, kSharedDllsKey, dest);
+  const std::optional<StoredCount> before = ReadSharedCount(count);
   if (!copyReplacing(source, dest)) return false;
   auto& files = files_;
-  const auto takeBack = [&files, &registry, dest, existed, count] {
-    if (count)
-      registry.writeDword(machine, kSharedDllsKey, dest, *count);
+  const auto takeBack = [&files, count, dest, existed, before] {
+    if (before)
+      WriteSharedCount(count, *before);
     else
-      registry.deleteValue(machine, kSharedDllsKey, dest);
+      count.registry.deleteValue(machine, kSharedDllsKey, count.name);
     if (!existed) files.deleteFile(dest);
   };
   try {
-    if (!registry.openKey(machine, kSharedDllsKey, true))
-      throw platform::PlatformError("Failed to set data for '" + dest + "'");
-    registry.writeDword(machine, kSharedDllsKey, dest, (count ? *count : existed ? 1u : 0u) + 1u);
+    if (!count.registry.openKey(machine, kSharedDllsKey, true))
+      throw platform::PlatformError("Failed to set data for '" + count.name + "'");
+    WriteSharedCount(count, {CountedUp(before, existed), before && before->asText});
   } catch (...) {
     // Uncounted, the next uninstaller of another product could delete it.
     BestEffort(takeBack);
     throw;
   }
-  RecordChange(writer, SharedFileEntry(dest), takeBack, journal_);
+  RecordChange(writer, SharedFileEntry(dest, count.name, count.view64), takeBack, journal_);
   // The log counts down; the count from before the run (none, for a file
   // that was there uncounted) is only known here.
   if (backup_) backup_->AddUndo(takeBack);

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "uninstlog/change_journal.h"
 #include "uninstlog/run_backup.h"
+#include "uninstlog/shared_count.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
 namespace hx::uninstlog {
@@ -31,11 +32,9 @@ class RecordingFileSystem {
   // copy fails; raises when it succeeded without a log.
   bool HXCopyFile(const std::string& source, const std::string& dest, bool failIfExists);
   // Copies a file into a shared folder (the system folders) and counts it in
-  // SharedDLLs: one more user; a file that was there without a count has an
-  // unknown earlier user, counted as one. False (nothing counted or
-  // recorded) when the copy fails; a count of another type raises before
-  // the copy.
-  bool HXCopySharedFile(const std::string& source, const std::string& dest, platform::RegistryBackend& registry);
+  // SharedDLLs (see CountedUp). False (nothing counted or recorded) when the
+  // copy fails; a count that cannot be read raises before the copy.
+  bool HXCopySharedFile(const std::string& source, const std::string& dest, const SharedCount& count);
   // Copies a file into a folder of another program (an IDE's own folders):
   // a file already there is first copied into the Backup folder beside the
   // log and recorded with its copy, so that the uninstaller puts it back; a

@@ -33,6 +33,9 @@ inline constexpr char ukDwordChangedHKCR = 'Z';
 // A file written into a shared folder (the system folders) and counted
 // under kSharedDllsKey: the uninstaller counts it down and deletes it at zero.
 inline constexpr char ukSharedFile = 'S';
+// Field 3 of such an entry when its count is in the 64-bit registry view
+// (field 2 then names the count's value).
+inline constexpr const char* kSharedCountView64 = "64";
 // A file that existed before setup overwrote it: field 2 names the copy
 // setup kept, which the uninstaller puts back.
 inline constexpr char ukFileBackedUp = 'B';

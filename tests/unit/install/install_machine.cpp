@@ -111,6 +111,8 @@ void PrepareFourEnvironments(fakes::FakePlatform& machine) {
   r.openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", true);
   // Every Windows has the shared files' counts, if only for its own.
   r.openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", true);
+  // 64-bit Windows keeps the counts of 64-bit files in a key of its own.
+  r.view64().openKey(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", true);
   r.writeDword(HKLM, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "C:\\WINDOWS\\system32\\msvcrt.dll", 1);
 
   put(r, HKCU, "Software\\Borland\\Delphi\\7.0\\Library", "Search Path", "$(DELPHI)\\Lib;$(DELPHI)\\Bin");

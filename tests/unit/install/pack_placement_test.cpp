@@ -12,6 +12,7 @@
 #include "util/fatal_error.h"
 #include "setup/ide_catalogue.h"
 #include "uninstlog/uMakeUninstallLog.h"
+#include "uninstlog/uUninstallConst.h"
 
 namespace hx::install::testing {
 namespace {
@@ -167,7 +168,17 @@ TEST_F(Placement, The64BitRuntimePackageGoesIntoThe64BitSystemFolder) {
     EXPECT_FALSE(m.files.fileExists("C:\\WINDOWS\\system32\\Rt64.bpl"));
     s.UninstallLog.reset();
     const std::string log = m.files.contents("C:\\P\\uninstall.log");
-    EXPECT_EQ(log.find("S\tC:\\WINDOWS\\Sysnative\\Rt64.bpl\r\n") != std::string::npos, c.copied) << log;
+    // Written through the alias, counted under the folder's own name in the
+    // 64-bit view.
+    EXPECT_EQ(log.find("S\tC:\\WINDOWS\\Sysnative\\Rt64.bpl\tC:\\WINDOWS\\system32\\Rt64.bpl\t64\r\n") !=
+                  std::string::npos,
+              c.copied)
+        << log;
+    EXPECT_EQ(m.registry.view64().readDword(platform::RootKey::LocalMachine, uninstlog::kSharedDllsKey,
+                                            "C:\\WINDOWS\\system32\\Rt64.bpl"),
+              c.copied ? std::optional<std::uint32_t>(1) : std::nullopt);
+    EXPECT_FALSE(m.registry.valueExists(platform::RootKey::LocalMachine, uninstlog::kSharedDllsKey,
+                                        "C:\\WINDOWS\\Sysnative\\Rt64.bpl"));
   }
 }
 

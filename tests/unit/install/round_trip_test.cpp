@@ -57,17 +57,19 @@ TEST(RoundTrip, FilesOfOthersInTheSystemAndIDEFoldersAreCountedOrKept) {
   constexpr const char* kCounts = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
   machine.files.addFile("C:\\WINDOWS\\system32\\GRt290.bpl", "theirs");
   machine.files.addFile("C:\\WINDOWS\\Sysnative\\GRt290.bpl", "theirs 64");
-  machine.registry.writeDword(platform::RootKey::LocalMachine, kCounts, "C:\\WINDOWS\\Sysnative\\GRt290.bpl", 1);
+  // The 64-bit package's earlier owner counted it where 64-bit installers do.
+  machine.registry.view64().writeDword(platform::RootKey::LocalMachine, kCounts, "C:\\WINDOWS\\system32\\GRt290.bpl", 1);
   machine.files.addFile(std::string(kRS12Root) + "\\Lib\\GUnit.dcu", "the IDE's");
   const auto before = MachineState(machine);
   Installation setup(machine);
   setup.All(kDest);
   ASSERT_EQ(setup.progress.InstallStatus, InstallState::Normal);
-  const auto counted = [&](const char* file) {
-    return machine.registry.readDword(platform::RootKey::LocalMachine, kCounts, file);
+  const auto counted = [&](platform::RegistryBackend& view, const char* file) {
+    return view.readDword(platform::RootKey::LocalMachine, kCounts, file);
   };
-  EXPECT_EQ(counted("C:\\WINDOWS\\system32\\GRt290.bpl"), 2u);
-  EXPECT_EQ(counted("C:\\WINDOWS\\Sysnative\\GRt290.bpl"), 2u);
+  EXPECT_EQ(counted(machine.registry, "C:\\WINDOWS\\system32\\GRt290.bpl"), 2u);
+  EXPECT_EQ(counted(machine.registry.view64(), "C:\\WINDOWS\\system32\\GRt290.bpl"), 2u);
+  EXPECT_EQ(counted(machine.registry, "C:\\WINDOWS\\Sysnative\\GRt290.bpl"), std::nullopt);
   EXPECT_EQ(machine.files.contents(std::string(kRS12Root) + "\\Lib\\GUnit.dcu"), "dcu GD29.eid");
   EXPECT_EQ(machine.files.contents(std::string(kDest) + "\\Backup\\C_Embarcadero_Studio_23.0_Lib_GUnit.dcu"),
             "the IDE's");
