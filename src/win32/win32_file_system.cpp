@@ -1,5 +1,6 @@
 #include "win32_file_system.h"
 
+#include "boot_path.h"
 #include "handles.h"
 #include "util/text.h"
 #include "win32_error.h"
@@ -87,7 +88,13 @@ bool Win32FileSystem::copyFile(const std::string& source, const std::string& des
 }
 
 bool Win32FileSystem::deleteFileAtReboot(const std::string& path) {
-  return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+  // The name is kept as given and used when the system starts, without the
+  // redirection that led this program to the file: it is turned into the
+  // file's own name, which reaches the file only with redirection off.
+  const std::string name = pathAtBoot(path);
+  if (name == path) return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+  NativeFileNames native;
+  return MoveFileExA(name.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
 std::unique_ptr<platform::File> Win32FileSystem::open(const std::string& path, platform::OpenMode mode,

@@ -4,6 +4,10 @@
 // whose letters our tables must lower-case as Windows does.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "util/code_page.h"
 #include "util/text.h"
 #include "win32_platform.h"
@@ -26,6 +30,60 @@ TEST(NativeSystemFolderWin32, NamesTheFolderOfTheSystemsOwn64BitDlls) {
     // Through the alias: the 32-bit program's own system folder is another.
     EXPECT_EQ(folder->substr(folder->size() - 11), "\\Sysnative\\");
     EXPECT_NE(*folder, win32.system.systemFolder());
+  }
+}
+
+// The system carries out a delete scheduled for the next restart before any
+// program runs, without the file system redirection that a 32-bit program
+// sees: the name it keeps must be the file's own.
+TEST(DeleteAtRestartWin32, KeepsTheNameTheFileHasWithoutRedirection) {
+  win32::Win32Platform win32;
+  constexpr const char* kKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  constexpr const char* kValue = "PendingFileRenameOperations";
+  const auto pending = [&]() -> std::optional<std::string> {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    std::string bytes(1 << 16, '\0');
+    DWORD size = static_cast<DWORD>(bytes.size()), type = 0;
+    const LONG rc = RegQueryValueExA(key, kValue, nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return std::nullopt;
+    bytes.resize(size);
+    return bytes;
+  };
+  const auto before = pending();
+
+  char system[MAX_PATH] = "", wow64[MAX_PATH] = "";
+  GetSystemDirectoryA(system, sizeof system);
+  const auto native = win32.system.nativeSystemFolder();
+  const bool shipped = sizeof(void*) == 4 && native.has_value();
+  if (shipped) GetSystemWow64DirectoryA(wow64, sizeof wow64);
+  struct Case {
+    std::string written;  // the path as this program writes and schedules it
+    std::string atBoot;   // the name the system must find at the restart
+  };
+  std::vector<Case> cases = {{win32.system.systemFolder() + "HxBootCheck32.bpl",
+                              std::string(shipped ? wow64 : system) + "\\HxBootCheck32.bpl"}};
+  if (native) cases.push_back({*native + "HxBootCheck64.bpl", std::string(system) + "\\HxBootCheck64.bpl"});
+  for (const auto& c : cases) {
+    win32.files.writeAll(c.written, "x");
+    EXPECT_TRUE(win32.files.deleteFileAtReboot(c.written)) << c.written;
+  }
+  const std::string after = text::upperAscii(pending().value_or(""));
+  for (const auto& c : cases) {
+    EXPECT_NE(after.find(text::upperAscii("\\??\\" + c.atBoot)), std::string::npos) << c.atBoot << " in " << after;
+    EXPECT_TRUE(win32.files.deleteFile(c.written)) << c.written;
+  }
+  EXPECT_EQ(after.find("SYSNATIVE"), std::string::npos) << "an alias the system does not know as it starts";
+
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    if (before)
+      RegSetValueExA(key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(before->data()),
+                     static_cast<DWORD>(before->size()));
+    else
+      RegDeleteValueA(key, kValue);
+    RegCloseKey(key);
   }
 }
 

@@ -147,6 +147,16 @@ std::vector<HWND> visibleTopLevelWindows(DWORD processId) {
   return search.windows;
 }
 
+SystemFolders systemFolders() {
+  char system[MAX_PATH] = "", windows[MAX_PATH] = "", wow64[MAX_PATH] = "";
+  GetSystemDirectoryA(system, sizeof system);
+  GetSystemWindowsDirectoryA(windows, sizeof windows);
+  const std::string named = std::string(system) + "\\";
+  if constexpr (sizeof(void*) == 8) return {false, named, named, named};
+  GetSystemWow64DirectoryA(wow64, sizeof wow64);
+  return {true, std::string(wow64) + "\\", std::string(windows) + "\\Sysnative\\", named};
+}
+
 std::vector<std::string> visibleWindows(DWORD processId) {
   std::vector<std::string> windows;
   for (HWND window : visibleTopLevelWindows(processId)) {

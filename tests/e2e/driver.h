@@ -75,6 +75,20 @@ WatchedRun watchUntilEnd(Process& program, int timeoutMs);
 // The folder of the running test program, with a trailing backslash.
 std::string ownFolder();
 
+// Where the programs under test put runtime packages, as this test program
+// reaches those folders, each with a trailing backslash. The one place that
+// says what the two builds do differently: the shipped 32-bit build, run on
+// 64-bit Windows, puts a 32-bit package where its System32 leads
+// (SysWOW64) and the 64-bit IDE's package into the real System32, which it
+// reaches through Sysnative; the 64-bit test build puts both into System32.
+struct SystemFolders {
+  bool shipped;          // this is the shipped 32-bit build
+  std::string of32;      // where a 32-bit runtime package lands
+  std::string of64;      // where the 64-bit IDE's runtime package lands
+  std::string named;     // the System32 name every SharedDLLs count uses
+};
+SystemFolders systemFolders();
+
 // What a console program printed, its lines ending in LF as written (the
 // console's CR LF turned back), and how it ended.
 struct ConsoleRun {

@@ -84,7 +84,8 @@ std::string noise(std::size_t bytes, std::uint32_t seed) {
 std::string productNameOf(const SetupFolderOptions& o) { return o.productName.empty() ? "MyLib" : o.productName; }
 
 std::string productIni(const std::string& name, const std::string& defaultDir, const std::string& prefix,
-                       bool noLibFiles, const std::string& runtimePackage = "") {
+                       bool noLibFiles, const std::string& runtimePackage = "",
+                       const std::string& runtimePackage64 = "") {
   std::string ini = "[Main]\r\nProductName=" + name + "\r\nProductVersion=2.0\r\nCompanyName=Halvex Software\r\n" +
                     "DefaultDir=" + defaultDir + "\r\nSharedPack=" + prefix + "Shared.eid\r\nSourcePack=" + prefix +
                     "Source.eid\r\nLogoFile=Halvex.bmp\r\n";
@@ -95,6 +96,8 @@ std::string productIni(const std::string& name, const std::string& defaultDir, c
       ini += std::string("[") + env.section + "]\r\nComLibPack=" + prefix + env.section + ".eid\r\n";
       if (!runtimePackage.empty() && std::string(env.section) == "D7")
         ini += "RunTimePackageFileName=" + runtimePackage + "\r\n";
+      if (!runtimePackage64.empty() && std::string(env.section) == "D29")
+        ini += "RunTimePackageFileName64=" + runtimePackage64 + "\r\n";
     }
   return ini;
 }
@@ -120,6 +123,10 @@ void productPacks(win32::Win32Platform& p, const std::string& folder, const std:
                                          file(prefix + unit + ".dcp", "", "dcp")};
     if (!o.runtimePackage.empty() && std::string(env.section) == "D7")
       items.push_back(file(o.runtimePackage, "", "bpl of " + productNameOf(o)));
+    if (!o.runtimePackage64.empty() && std::string(env.section) == "D29") {
+      items.push_back(folderItem("x64", ""));
+      items.push_back(file(o.runtimePackage64, "x64\\", "64-bit bpl of " + productNameOf(o)));
+    }
     writePack(p, pack, items);
     if (o.damagedLibraryPack && std::string(env.section) == "D7") {
       std::string bytes = p.files.readAll(pack);
@@ -142,12 +149,13 @@ void listFiles(win32::Win32Platform& p, const std::string& folder, std::vector<s
 }
 
 // One line per value of the key (none when it is missing); a DWORD as its number.
-void listValues(RootKey root, const std::string& rootName, const std::string& key, std::vector<std::string>& out) {
+void listValues(RootKey root, const std::string& rootName, const std::string& key, std::vector<std::string>& out,
+                REGSAM view = KEY_WOW64_32KEY) {
   HKEY h = nullptr;
   const HKEY base = root == RootKey::CurrentUser    ? HKEY_CURRENT_USER
                     : root == RootKey::LocalMachine ? HKEY_LOCAL_MACHINE
                                                     : HKEY_CLASSES_ROOT;
-  if (RegOpenKeyExA(base, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &h) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(base, key.c_str(), 0, KEY_READ | view, &h) == ERROR_SUCCESS) {
     for (DWORD i = 0;; ++i) {
       char name[512];
       DWORD nameSize = sizeof name, type = 0, dataSize = 0;
@@ -203,8 +211,8 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
   p.files.writeAll(s.folder + "Readme.txt", "Read me first.\r\n");
   p.files.writeAll(s.folder + "History.txt", "2.0: first release.\r\n");
   if (!o.productSet) {
-    std::string ini = productIni(productNameOf(o), "MyLib", "", o.noLibFiles,
-                                 o.runtimePackage);
+    std::string ini = productIni(productNameOf(o), "MyLib", "", o.noLibFiles, o.runtimePackage,
+                                 o.runtimePackage64);
     if (!o.finalMessage.empty()) ini.insert(ini.find("\r\n") + 2, "FinalMessage=" + o.finalMessage + "\r\n");
     p.files.writeAll(s.folder + "setup.ini", ini);
     productPacks(p, s.folder, "", o, s.license);
@@ -221,6 +229,7 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
   productPacks(p, s.folder, "", SetupFolderOptions{o.name, true}, s.license);  // the set's own agreement
   SetupFolderOptions member = o;
   member.runtimePackage.clear();  // a single product's
+  member.runtimePackage64.clear();
   productPacks(p, s.folder, "Core", member, s.license);
   productPacks(p, s.folder, "Charts", member, s.license);
   return s;
@@ -231,12 +240,17 @@ std::vector<std::string> machineState(win32::Win32Platform& p) {
   for (const char* root : {"C:\\HxE2E\\", "C:\\HxIDE\\"}) listFiles(p, root, out);
   // Runtime packages go to the system folder; its own files are many and
   // large, so they are listed by name only.
-  std::string system = p.system.systemFolder();
-  if (system.back() != '\\') system += '\\';
-  for (const auto& entry : p.files.listFolder(system))
-    out.push_back((entry.kind == platform::EntryKind::File ? "file " : "folder ") + system + entry.name);
-  // Their counts; the key itself stays once made, as other installers leave it.
+  const SystemFolders system = systemFolders();
+  for (const auto& folder : {system.of32, system.of64}) {
+    if (folder == system.of64 && folder == system.of32) break;
+    for (const auto& entry : p.files.listFolder(folder))
+      out.push_back((entry.kind == platform::EntryKind::File ? "file " : "folder ") + folder + entry.name);
+  }
+  // Their counts in both views; the key itself stays once made, as other
+  // installers leave it.
   listValues(RootKey::LocalMachine, "HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", out);
+  listValues(RootKey::LocalMachine, "HKLM(64)", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", out,
+             KEY_WOW64_64KEY);
   for (const char* key : {"Software\\Borland", "Software\\CodeGear", "Software\\Embarcadero", "Software\\Halvex Software"})
     listKey(p, RootKey::CurrentUser, "HKCU", key, out);
   for (const char* name : {"MyLib", "MyLib Suite", "MyLib Core", "MyLib Charts", "MyLib Gauges", "MyLib Meters",

@@ -23,6 +23,9 @@ struct SetupFolderOptions {
   // two products that ship the same package share it in the system folder.
   // Its bytes name the product, so that the copy in place tells whose it is.
   std::string runtimePackage{};
+  // The same for the 64-bit IDE of RAD Studio 12: its runtime package in the
+  // x64 folder of its library pack, for the 64-bit system folder.
+  std::string runtimePackage64{};
 };
 
 struct SetupFolder {

@@ -17,6 +17,7 @@ namespace {
 using platform::RootKey;
 
 constexpr const char* kPackage = "HxShared70.bpl";
+constexpr const char* kPackage64 = "HxShared290.bpl";  // RAD Studio 12's 64-bit IDE
 constexpr const char* kSharedDlls = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
@@ -54,35 +55,62 @@ class SharedRuntimePackage : public SetupProgram {
     EXPECT_GT(*size, 0u) << product;
   }
 
-  std::optional<std::uint32_t> count() { return p.registry.readDword(RootKey::LocalMachine, kSharedDlls, package_); }
-
-  std::string systemFolder() {
-    std::string folder = p.system.systemFolder();
-    if (folder.back() != '\\') folder += '\\';
-    return folder;
+  // The counts as other installers keep them: the 32-bit package's in the
+  // 32-bit view, the 64-bit one's in the 64-bit view, both under the
+  // System32 name.
+  std::optional<std::uint32_t> count() {
+    return p.registry.readDword(RootKey::LocalMachine, kSharedDlls, system_.named + kPackage);
+  }
+  std::optional<std::uint32_t> count64() {
+    return p.registry.view64().readDword(RootKey::LocalMachine, kSharedDlls, system_.named + kPackage64);
+  }
+  // No count under a name that no other program uses, in either view.
+  void expectNoAliasCounts() {
+    if (!system_.shipped) return;  // the 64-bit build writes through the names themselves
+    for (auto* view : {static_cast<platform::RegistryBackend*>(&p.registry), &p.registry.view64()}) {
+      EXPECT_FALSE(view->valueExists(RootKey::LocalMachine, kSharedDlls, package64_));
+      EXPECT_FALSE(view->valueExists(RootKey::LocalMachine, kSharedDlls, system_.of32 + kPackage));
+    }
   }
 
+  const SystemFolders system_ = systemFolders();
   std::unique_ptr<Process> running_;
-  std::string package_ = systemFolder() + kPackage;
+  std::string package_ = system_.of32 + kPackage;
+  std::string package64_ = system_.of64 + kPackage64;
 };
 
 TEST_F(SharedRuntimePackage, StaysForTheOtherProductUntilTheLastOneIsRemoved) {
-  const auto gauges = makeSetupFolder(
-      p, {.name = "Shared Gauges", .productName = "MyLib Gauges", .runtimePackage = kPackage});
-  const auto meters = makeSetupFolder(
-      p, {.name = "Shared Meters", .productName = "MyLib Meters", .runtimePackage = kPackage});
+  const auto gauges = makeSetupFolder(p, {.name = "Shared Gauges",
+                                          .productName = "MyLib Gauges",
+                                          .runtimePackage = kPackage,
+                                          .runtimePackage64 = kPackage64});
+  const auto meters = makeSetupFolder(p, {.name = "Shared Meters",
+                                          .productName = "MyLib Meters",
+                                          .runtimePackage = kPackage,
+                                          .runtimePackage64 = kPackage64});
   // A copy left by an earlier run would have its own count.
   ASSERT_FALSE(p.files.fileExists(package_)) << package_;
+  ASSERT_FALSE(p.files.fileExists(package64_)) << package64_;
   ASSERT_FALSE(count().has_value());
+  ASSERT_FALSE(count64().has_value());
   const auto before = machineState(p);
 
   installSilently(gauges);
   ASSERT_EQ(count(), std::optional<std::uint32_t>(1));
+  ASSERT_EQ(count64(), std::optional<std::uint32_t>(1));
   installSilently(meters);
 
   ASSERT_TRUE(p.files.fileExists(package_));
   EXPECT_EQ(p.files.readAll(package_), "bpl of MyLib Meters");
   EXPECT_EQ(count(), std::optional<std::uint32_t>(2));
+  ASSERT_TRUE(p.files.fileExists(package64_));
+  EXPECT_EQ(p.files.readAll(package64_), "64-bit bpl of MyLib Meters");
+  EXPECT_EQ(count64(), std::optional<std::uint32_t>(2));
+  if (system_.shipped) {
+    EXPECT_FALSE(p.files.fileExists(system_.of32 + kPackage64)) << "the 64-bit package in the 32-bit folder";
+    EXPECT_FALSE(p.files.fileExists(system_.of64 + kPackage)) << "the 32-bit package in the 64-bit folder";
+  }
+  expectNoAliasCounts();
   expectEntry("MyLib Gauges");
   expectEntry("MyLib Meters");
 
@@ -90,6 +118,9 @@ TEST_F(SharedRuntimePackage, StaysForTheOtherProductUntilTheLastOneIsRemoved) {
   ASSERT_TRUE(p.files.fileExists(package_)) << "the other product's package was deleted";
   EXPECT_EQ(p.files.readAll(package_), "bpl of MyLib Meters");
   EXPECT_EQ(count(), std::optional<std::uint32_t>(1));
+  EXPECT_EQ(p.files.readAll(package64_), "64-bit bpl of MyLib Meters");
+  EXPECT_EQ(count64(), std::optional<std::uint32_t>(1));
+  expectNoAliasCounts();
   EXPECT_FALSE(p.registry.keyExists(RootKey::LocalMachine, kUninstallKey + "MyLib Gauges"));
   expectEntry("MyLib Meters");
   // What is left beside the machine from before is the other product's and
@@ -103,6 +134,8 @@ TEST_F(SharedRuntimePackage, StaysForTheOtherProductUntilTheLastOneIsRemoved) {
   uninstallQuietly("MyLib Meters", meters);
   EXPECT_FALSE(p.files.fileExists(package_));
   EXPECT_FALSE(count().has_value());
+  EXPECT_FALSE(p.files.fileExists(package64_));
+  EXPECT_FALSE(count64().has_value());
   // The documented leftovers only: setup's trace beside each setup folder
   // and the company key its registration made on the way.
   auto left = difference(before, machineState(p));

@@ -18,6 +18,7 @@ namespace {
 using platform::RootKey;
 
 const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string kSharedDlls = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // The source tree's samples as Wine shows the host's root.
 std::string samplesFolder() {
@@ -99,7 +100,7 @@ TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstalle
 
   // In each environment: its library folder in front of the search path of
   // its own key and no other, its runtime package in the system folder.
-  const std::string system = p.system.systemFolder() + (p.system.systemFolder().back() == '\\' ? "" : "\\");
+  const SystemFolders system = systemFolders();
   const struct {
     const char* key;
     const char* libFolder;
@@ -120,16 +121,25 @@ TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstalle
     const std::string lib = dest + "\\Lib\\" + e.libFolder;
     EXPECT_EQ(readValue(RootKey::CurrentUser, std::string(e.key) + "\\Library", "Search Path"), lib + ";");
     EXPECT_TRUE(p.files.fileExists(lib + "\\" + e.runtimePackage));
-    EXPECT_TRUE(p.files.fileExists(system + e.runtimePackage));
+    EXPECT_TRUE(p.files.fileExists(system.of32 + e.runtimePackage));
+    // Counted in the 32-bit view, under the name a 32-bit program uses.
+    EXPECT_EQ(p.registry.readDword(RootKey::LocalMachine, kSharedDlls, system.named + e.runtimePackage),
+              std::optional<std::uint32_t>(1));
     if (*e.package64) {
-      // The 64-bit IDE's own list; this 64-bit test program's system folder
-      // is the native one that the 64-bit runtime package goes to.
       EXPECT_TRUE(p.files.fileExists(lib + "\\x64\\" + e.package64));
       EXPECT_EQ(readValue(RootKey::CurrentUser, std::string(e.key) + "\\Known Packages x64",
                           lib + "\\x64\\" + e.package64),
                 "Halvex Controls Package");
-      EXPECT_EQ(p.files.readAll(system + e.runtimePackage).find("64-bit runtime package") != std::string::npos, true)
+      // The 64-bit runtime package has the 32-bit one's name: it goes to the
+      // native system folder, counted in the 64-bit view.
+      EXPECT_NE(p.files.readAll(system.of64 + e.runtimePackage).find("64-bit runtime package"), std::string::npos)
           << "the 64-bit runtime package in the native system folder";
+      EXPECT_EQ(p.registry.view64().readDword(RootKey::LocalMachine, kSharedDlls, system.named + e.runtimePackage),
+                std::optional<std::uint32_t>(1));
+      if (system.shipped) {
+        EXPECT_EQ(p.files.readAll(system.of32 + e.runtimePackage).find("64-bit"), std::string::npos)
+            << "the 32-bit runtime package stays in the 32-bit system folder";
+      }
     }
   }
   // RAD Studio 11 has no 64-bit IDE: no list was made for it.

@@ -12,9 +12,9 @@ bench=$(mktemp -d /tmp/hx-wine-bench.XXXXXX)
 export HX_WINE_BENCH=$bench
 export WINEPREFIX=$bench/prefix
 export WINEDEBUG=-all
-# 32-bit Wine needs a kernel that runs 32-bit code; without it the 64-bit
-# loader runs the 64-bit build of the programs.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+# 32-bit Wine needs a kernel that runs 32-bit code; without it, or with
+# HX_WINE_TREE=win64, the 64-bit loader runs the 64-bit build of the programs.
+if [ "${HX_WINE_TREE:-}" != win64 ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
   export HX_WINE=wine
 else
   export HX_WINE=/usr/lib/wine/wine64
