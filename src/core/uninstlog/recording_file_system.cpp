@@ -89,6 +89,9 @@ bool RecordingFileSystem::HXCopySharedFile(const std::string& source, const std:
   constexpr auto machine = platform::RootKey::LocalMachine;
   auto& writer = log(" - HXCopyFile");
   const bool existed = files_.fileExists(dest);
+  // A file this run wrote (counted in the other view a moment ago: a 32-bit
+  // and a 64-bit package of one name in one folder) has no earlier owner.
+  const bool earlierOwner = existed && !(backup_ && backup_->IsRunsOwn(dest));
   const std::optional<StoredCount> before = ReadSharedCount(count);
   if (!copyReplacing(source, dest)) return false;
   auto& files = files_;
@@ -102,7 +105,7 @@ bool RecordingFileSystem::HXCopySharedFile(const std::string& source, const std:
   try {
     if (!count.registry.openKey(machine, kSharedDllsKey, true))
       throw platform::PlatformError("Failed to set data for '" + count.name + "'");
-    WriteSharedCount(count, {CountedUp(before, existed), before && before->asText});
+    WriteSharedCount(count, {CountedUp(before, earlierOwner), before && before->asText});
   } catch (...) {
     // Uncounted, the next uninstaller of another product could delete it.
     BestEffort(takeBack);

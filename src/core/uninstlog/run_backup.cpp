@@ -101,6 +101,11 @@ void RunBackup::NoteWritten(const std::string& path) {
   if (!known(path)) remember(Kept{path, std::nullopt, false});
 }
 
+bool RunBackup::IsRunsOwn(const std::string& path) const {
+  const auto it = byPath_.find(text::upperAscii(path));
+  return it != byPath_.end() && !kept_[it->second].copy;
+}
+
 std::vector<std::string> RunBackup::PutBack() {
   auto& files = *files_;
   undos_.TakeBack();

@@ -37,6 +37,8 @@ class RunBackup {
   // The run has written `path`: unless kept before, the file is the run's
   // own, which the log takes back, and is never kept.
   void NoteWritten(const std::string& path);
+  // The run made `path`: it was not there before the run.
+  bool IsRunsOwn(const std::string& path) const;
   // How to take back a change the log cannot (a count), newest first.
   void AddUndo(Undo undo) { undos_.Add(std::move(undo)); }
 

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "uninstall/uUninstall.h"
 #include "uninstlog/recording_file_system.h"
+#include "uninstlog/run_backup.h"
 #include "uninstlog/shared_count.h"
 #include "uninstlog/uMakeUninstallLog.h"
 
@@ -204,6 +205,33 @@ TEST(SharedFiles, ThePackageOfThe64BitFolderIsCountedInThe64BitViewUnderItsOwnNa
               earlierUser ? std::optional<std::uint32_t>(1) : std::nullopt);
     EXPECT_EQ(machine.fake.files.fileExists(kWritten), earlierUser);
   }
+}
+
+// One run that writes one file and counts it in both views (a 64-bit
+// build of setup puts a 32-bit and a 64-bit package of one name into one
+// System32): the second count finds the run's own file, not an earlier
+// owner's, and the uninstallation leaves neither count behind.
+TEST(SharedFiles, AFileTheRunWroteItselfHasNoEarlierOwnerInTheOtherView) {
+  SharedMachine machine;
+  auto& view64 = machine.fake.registry.view64();
+  view64.openKey(RootKey::LocalMachine, kCounts, true);
+  machine.fake.files.addFile("C:\\Src\\HxGrid70.bpl", "32");
+  machine.fake.files.addFile("C:\\Src\\x64\\HxGrid70.bpl", "64");
+  machine.fake.files.addFolder("C:\\Temp");
+  {
+    THXMakeUninstallLog log(machine.fake.platform, "C:\\A", "MyLib", "2.0", false);
+    uninstlog::RunBackup backup(machine.fake.files, "C:\\Temp");
+    RecordingFileSystem recorded(machine.fake.files, &log, nullptr, &backup);
+    ASSERT_TRUE(recorded.HXCopySharedFile("C:\\Src\\HxGrid70.bpl", kPackage, machine.counted()));
+    ASSERT_TRUE(recorded.HXCopySharedFile("C:\\Src\\x64\\HxGrid70.bpl", kPackage, {view64, kPackage, true}));
+    backup.Discard();
+  }
+  EXPECT_EQ(machine.count(), 1u);
+  EXPECT_EQ(view64.readDword(RootKey::LocalMachine, kCounts, kPackage), 1u);
+  machine.uninstall("C:\\A");
+  EXPECT_EQ(machine.count(), std::nullopt);
+  EXPECT_EQ(view64.readDword(RootKey::LocalMachine, kCounts, kPackage), std::nullopt);
+  EXPECT_EQ(machine.package(), std::nullopt);
 }
 
 // Logs of earlier setups counted the 64-bit package in the 32-bit view
