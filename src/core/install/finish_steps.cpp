@@ -1,15 +1,28 @@
 #include "install/finish_steps.h"
 
 #include "install/accept_destination.h"
+#include "util/text.h"
 
 namespace hx::install {
+namespace {
+
+// The system's editor by full path, started in the system folder with the
+// document's full path: nothing lying in the destination, which its users
+// may write, is started or loaded in its place.
+void showDocument(InstallContext& context, const std::string& name, std::uintptr_t owner) {
+  const std::string system = text::withTrailingBackslash(context.platform.system.systemFolder());
+  context.platform.shell.open(system + "notepad.exe",
+                              text::quoted(text::withTrailingBackslash(context.state.DestDir) + name), system,
+                              platform::ShowWindow::Normal, owner);
+}
+
+}  // namespace
 
 void FinishSetup(TFormProgress& progress, const FinishChoices& choices) {
   auto& context = progress.Context();
   auto& state = context.state;
   if (choices.readme)
-    context.platform.shell.open("notepad.exe", "readme.txt", state.DestDir, platform::ShowWindow::Normal,
-                                choices.owner);
+    showDocument(context, "readme.txt", choices.owner);
   const auto& run = context.runSettings();
   const int count = run.MultipleProducts ? run.ProductCount : 1;
   for (int j = state.FirstProduct; j < state.FirstProduct + count; ++j) {
@@ -33,8 +46,7 @@ void FinishProduct(TFormProgress& progress, const setup::TSetupSettings& product
     if (progress.EndRequested()) return;
   }
   if (!run.MultipleProducts && choices.history)
-    context.platform.shell.open("notepad.exe", "history.txt", context.state.DestDir, platform::ShowWindow::Normal,
-                                choices.owner);
+    showDocument(context, "history.txt", choices.owner);
   if (product.AssociationEnabled) RegisterFileAssociation(context, product);
 }
 

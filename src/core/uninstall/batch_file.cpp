@@ -17,6 +17,18 @@ std::string BatchQuoted(const std::string& text) {
 // PING sends its echoes one second apart: n echoes wait n - 1 seconds.
 static std::string pingCount(int seconds) { return std::to_string(seconds + 1); }
 
+// The system's programs by full path: a PING.BAT or CMD.EXE lying in the
+// installation folder, the interpreter's current folder, never runs.
+// %SystemRoot% is the system's own variable; written unquoted, it can stand
+// inside the second interpreter's command line without quotes of its own.
+static const std::string kPing = "%SystemRoot%\\System32\\PING.EXE";
+static const std::string kCmd = "%SystemRoot%\\System32\\CMD.EXE";
+
+// Tries for this many seconds, one a second, to delete a file still held
+// (the uninstaller ending late, a scanner reading it): bounded, so that a
+// file held for good never keeps the interpreter running.
+constexpr int kDeleteTries = 10;
+
 std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder, BatchWaits waits) {
   const std::string crlf = "\r\n";
   // A path in the folder, quoted: by the folder's name, or by %~dp0, the
@@ -36,11 +48,15 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
   // and CMD /C would rearrange.
   if (removeFolder) bat += "SET HXDIR=" + bare + crlf;
   // Waits for the uninstaller to end; the echoes never leave this machine.
-  bat += "PING 127.0.0.1 -n " + pingCount(waits.forUninstallerSeconds) + " >NUL" + crlf;
+  bat += kPing + " 127.0.0.1 -n " + pingCount(waits.forUninstallerSeconds) + " >NUL" + crlf;
   // /D: the folder may lie on another drive than the one the interpreter starts on.
   bat += "CD /D " + path("") + crlf;
   // Full paths: a failed CD must never make these delete in another folder.
-  bat += "DEL /F/Q " + path("uninstall.exe") + crlf;
+  bat += "SET HXTRY=0" + crlf;
+  bat += ":HXDELETE" + crlf;
+  bat += "DEL /F/Q " + path("uninstall.exe") + " 2>NUL" + crlf;
+  bat += "IF EXIST " + path("uninstall.exe") + " IF %HXTRY% LSS " + std::to_string(kDeleteTries) +
+         " (SET /A HXTRY+=1 >NUL & " + kPing + " 127.0.0.1 -n 2 >NUL & GOTO HXDELETE)" + crlf;
   bat += "DEL /F/Q " + path("uninstall.log") + crlf;
   // The interpreter reads the next line of a batch file only after the
   // previous one has run, so deleting the batch file ends it: everything
@@ -49,10 +65,11 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
     bat += "CD /D " + path("..") + " & DEL /F/Q " + path("uninstall.bat") + " & RMDIR /Q " + bare;
     // Where the interpreter keeps the running batch file open (Wine does),
     // the file goes only when the interpreter ends, and the folder is not
-    // empty yet: a second interpreter removes it a moment later. The folder
-    // reaches it in a variable, so that its name is not parsed again.
-    bat += " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n " + pingCount(waits.beforeFolderRetrySeconds) +
-           " ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
+    // empty yet: a second interpreter removes it a moment later, in the
+    // same hidden console (/B: no window of its own). The folder reaches it
+    // in a variable, so that its name is not parsed again.
+    bat += " & START \"\" /B " + kCmd + " /D /V:OFF /C " + kPing + " 127.0.0.1 -n " +
+           pingCount(waits.beforeFolderRetrySeconds) + " ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
   } else {
     bat += "DEL /F/Q " + path("uninstall.bat") + crlf;
   }

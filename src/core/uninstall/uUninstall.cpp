@@ -254,11 +254,14 @@ void THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string&
 }
 
 void THXUninstall::WriteBatchFile() {
+  BatchFileWritten_ = false;
   try {
     platform_.files.writeAll(LogFolder_ + "uninstall.bat",
                              BatchFileText(platform_.system.ansiToOem(LogFolder_), RemoveLogFolder_, batchWaits_));
+    BatchFileWritten_ = true;
   } catch (...) {
-    // Without a batch file the uninstaller and its log simply stay.
+    // Without a batch file the uninstaller and its log simply stay; what
+    // lies there under its name is not ours to start.
   }
 }
 

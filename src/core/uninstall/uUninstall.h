@@ -48,6 +48,9 @@ class THXUninstall {
   const std::string& ProductCaption() const { return ProductCaption_; }
   const std::string& LogFolder() const { return LogFolder_; }
   bool RemoveLogFolder() const { return RemoveLogFolder_; }
+  // Run wrote the batch file that removes the uninstaller and its log; one
+  // that could not be written (or only in part) is never started.
+  bool BatchFileWritten() const { return BatchFileWritten_; }
   const std::vector<std::string>& Lines() const { return Lines_; }
 
   TUninstallProgressEvent OnProgress;
@@ -81,6 +84,7 @@ class THXUninstall {
   char LineKind = ' ';
   std::string LogFolder_;
   bool RemoveLogFolder_ = false;
+  bool BatchFileWritten_ = false;
   // In the order Run takes them: folders and keys last entry first.
   std::vector<UndoAction> StepActions[kStepCount];
 };

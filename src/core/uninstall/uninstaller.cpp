@@ -87,13 +87,16 @@ void Uninstaller::bnFinishClick() {
 
 bool Uninstaller::FormClose() {
   if (!FinishClicked_) return false;
-  const std::string folder = Uninstall_ ? Uninstall_->LogFolder() : std::string();
+  const std::string folder = Uninstall_ && Uninstall_->BatchFileWritten() ? Uninstall_->LogFolder() : std::string();
   Uninstall_.reset();
-  // Started by its bare name from its own folder: the interpreter expands
-  // '%' in the command line it is given, and the folder's name must never be
-  // read as a variable.
+  // The system's interpreter by full path (not one lying in the folder), /D
+  // without the user's AutoRun commands, hidden. The batch file is named
+  // relative to its own folder, the interpreter's current one: the
+  // interpreter expands '%' in the command line it is given, and the
+  // folder's name must never be read as a variable.
   if (!folder.empty())
-    platform_.shell.open("uninstall.bat", "", folder, platform::ShowWindow::Hidden, view_.WindowHandle());
+    platform_.shell.open(text::withTrailingBackslash(platform_.system.systemFolder()) + "cmd.exe",
+                         "/D /C .\\uninstall.bat", folder, platform::ShowWindow::Hidden, view_.WindowHandle());
   return true;
 }
 

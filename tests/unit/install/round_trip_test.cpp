@@ -17,6 +17,26 @@ void PrepareMachine(fakes::FakePlatform& machine, bool set) {
   set ? BuildTwoProductSet(machine) : BuildSingleProductFolder(machine);
 }
 
+// The destination may be writable by its users while setup runs elevated:
+// the editor that shows the documents is the system's, started by full path
+// in the system folder, never a notepad.exe lying in the destination.
+TEST(RoundTrip, TheDocumentsOpenInTheSystemsEditorByFullPath) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine, false);
+  Installation setup(machine);
+  setup.Prepare(kDest);
+  ASSERT_TRUE(setup.Accept());
+  setup.Run();
+  machine.files.addFile(std::string(kDest) + "\\notepad.exe", "planted");
+  FinishSetup(setup.progress, {true, true, false, 7});
+  std::vector<std::string> opened;
+  for (const auto& call : machine.shell.calls)
+    opened.push_back(call.file + " " + call.parameters + " in " + call.folder + (call.owner == 7 ? "" : " unowned"));
+  EXPECT_EQ(opened, (std::vector<std::string>{
+                        "C:\\WINDOWS\\system32\\notepad.exe \"C:\\Program Files\\Halvex\\readme.txt\" in C:\\WINDOWS\\system32\\",
+                        "C:\\WINDOWS\\system32\\notepad.exe \"C:\\Program Files\\Halvex\\history.txt\" in C:\\WINDOWS\\system32\\"}));
+}
+
 TEST(RoundTrip, InstallThenUninstallGivesTheMachineBack) {
   for (const bool set : {false, true}) {
     SCOPED_TRACE(set ? "a set of two products" : "a single product");

@@ -51,7 +51,7 @@ TEST_F(SetupkitInstall, InstallsIntoTheDetectedEnvironmentsAndPrintsTheFinalMess
   EXPECT_TRUE(machine.files.fileExists("C:\\Grid\\uninstall.exe"));
   EXPECT_TRUE(machine.shell.calls.empty() ||
               std::none_of(machine.shell.calls.begin(), machine.shell.calls.end(),
-                           [](const auto& c) { return c.file == "notepad.exe"; }));
+                           [](const auto& c) { return c.file.ends_with("notepad.exe"); }));
   EXPECT_EQ(machine.registry.readString(platform::RootKey::ClassesRoot, ".hxG", ""), "Halvex.G");
 }
 

@@ -15,7 +15,23 @@ using testing::Machine;
 // interpreter removes the folder a moment later; it reads the folder from
 // the variable set at the top, never from its own command line.
 const std::string kFolderRetry =
-    " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL";
+    " & START \"\" /B %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 3 "
+    "^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL";
+
+// The wait for the uninstaller, by the system's PING.
+std::string waitLine(int echoes) {
+  return "%SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n " + std::to_string(echoes) + " >NUL\r\n";
+}
+
+// Deletes the uninstaller, and while it is still held tries again once a
+// second, ten times at most.
+std::string deleteUninstaller(const std::string& exe) {
+  return "SET HXTRY=0\r\n"
+         ":HXDELETE\r\n"
+         "DEL /F/Q " + exe + " 2>NUL\r\n"
+         "IF EXIST " + exe + " IF %HXTRY% LSS 10 (SET /A HXTRY+=1 >NUL & %SystemRoot%\\System32\\PING.EXE 127.0.0.1 "
+         "-n 2 >NUL & GOTO HXDELETE)\r\n";
+}
 
 struct BatchCase {
   const char* what;
@@ -27,9 +43,9 @@ struct BatchCase {
 const BatchCase kBatchCases[] = {
     {"the folder was there before setup: it stays", "C:\\Dest", false,
      "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     + waitLine(6) +
      "CD /D \"C:\\DEST\\\"\r\n"
-     "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
+     + deleteUninstaller("\"C:\\DEST\\uninstall.exe\"") +
      "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
      "DEL /F/Q \"C:\\DEST\\uninstall.bat\"\r\n"},
     // Deleting the running batch file ends it after the current line, so the
@@ -37,18 +53,18 @@ const BatchCase kBatchCases[] = {
     {"setup made the folder: removed on the last line", "C:\\Dest", true,
      "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
      "SET HXDIR=\"C:\\DEST\"\r\n"
-     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     + waitLine(6) +
      "CD /D \"C:\\DEST\\\"\r\n"
-     "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
+     + deleteUninstaller("\"C:\\DEST\\uninstall.exe\"") +
      "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
      "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\"" +
          kFolderRetry + "\r\n"},
     {"percent signs in the folder are doubled", "C:\\Progs\\100% MyLib!", true,
      "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
      "SET HXDIR=\"C:\\PROGS\\100%% MYLIB!\"\r\n"
-     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     + waitLine(6) +
      "CD /D \"C:\\PROGS\\100%% MYLIB!\\\"\r\n"
-     "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.exe\"\r\n"
+     + deleteUninstaller("\"C:\\PROGS\\100%% MYLIB!\\uninstall.exe\"") +
      "DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.log\"\r\n"
      "CD /D \"C:\\PROGS\\100%% MYLIB!\\..\" & DEL /F/Q \"C:\\PROGS\\100%% MYLIB!\\uninstall.bat\" & "
      "RMDIR /Q \"C:\\PROGS\\100%% MYLIB!\"" +
@@ -59,9 +75,9 @@ const BatchCase kBatchCases[] = {
     {"foreign letters are written in the OEM code page", "C:\\Komponenten M\xFCller", true,
      "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
      "SET HXDIR=\"C:\\KOMPONENTEN M\x81LLER\"\r\n"
-     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     + waitLine(6) +
      "CD /D \"C:\\KOMPONENTEN M\x81LLER\\\"\r\n"
-     "DEL /F/Q \"C:\\KOMPONENTEN M\x81LLER\\uninstall.exe\"\r\n"
+     + deleteUninstaller("\"C:\\KOMPONENTEN M\x81LLER\\uninstall.exe\"") +
      "DEL /F/Q \"C:\\KOMPONENTEN M\x81LLER\\uninstall.log\"\r\n"
      "CD /D \"C:\\KOMPONENTEN M\x81LLER\\..\" & DEL /F/Q \"C:\\KOMPONENTEN M\x81LLER\\uninstall.bat\" & "
      "RMDIR /Q \"C:\\KOMPONENTEN M\x81LLER\"" +
@@ -72,16 +88,16 @@ const BatchCase kBatchCases[] = {
     {"a name the OEM code page cannot hold, setup made the folder", "C:\\Preis 5 \x80", true,
      "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
      "SET HXDIR=\"%~dp0.\"\r\n"
-     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     + waitLine(6) +
      "CD /D \"%~dp0\"\r\n"
-     "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
+     + deleteUninstaller("\"%~dp0uninstall.exe\"") +
      "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
      "CD /D \"%~dp0..\" & DEL /F/Q \"%~dp0uninstall.bat\" & RMDIR /Q \"%~dp0.\"" + kFolderRetry + "\r\n"},
     {"a name the OEM code page cannot hold, the folder was there before", "C:\\Preis 5 \x80", false,
      "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-     "PING 127.0.0.1 -n 6 >NUL\r\n"
+     + waitLine(6) +
      "CD /D \"%~dp0\"\r\n"
-     "DEL /F/Q \"%~dp0uninstall.exe\"\r\n"
+     + deleteUninstaller("\"%~dp0uninstall.exe\"") +
      "DEL /F/Q \"%~dp0uninstall.log\"\r\n"
      "DEL /F/Q \"%~dp0uninstall.bat\"\r\n"},
 };
@@ -106,13 +122,12 @@ TEST(BatchFile, TheWaitsAreTheBuildsChoice) {
   engine.Run();
   EXPECT_EQ(machine.fake.files.contents("C:\\Dest\\uninstall.bat"),
             "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
-            "SET HXDIR=\"C:\\DEST\"\r\n"
-            "PING 127.0.0.1 -n 2 >NUL\r\n"
-            "CD /D \"C:\\DEST\\\"\r\n"
-            "DEL /F/Q \"C:\\DEST\\uninstall.exe\"\r\n"
-            "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
-            "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
-            " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n");
+            "SET HXDIR=\"C:\\DEST\"\r\n" +
+                waitLine(2) + "CD /D \"C:\\DEST\\\"\r\n" + deleteUninstaller("\"C:\\DEST\\uninstall.exe\"") +
+                "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
+                "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
+                " & START \"\" /B %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+                "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n");
 }
 
 TEST(BatchFile, QuotingDoublesEveryPercentSign) {
@@ -121,15 +136,20 @@ TEST(BatchFile, QuotingDoublesEveryPercentSign) {
   EXPECT_EQ(BatchQuoted("%PATH%\\%%x&^!"), "\"%%PATH%%\\%%%%x&^!\"");
 }
 
-TEST(BatchFile, AFailedWriteIsDropped) {
-  Machine machine;
-  machine.fake.files.addFile("C:\\Dest\\a.dll");
-  machine.fake.files.faults.failAlways("open", "uninstall.bat");
-  machine.writeLog(kHeader + "F\tC:\\Dest\\a.dll\r\n");
-  THXUninstall engine(machine.platform(), "C:\\Dest\\uninstall.log");
-  EXPECT_NO_THROW(engine.Run());
-  EXPECT_FALSE(machine.fake.files.fileExists("C:\\Dest\\uninstall.bat"));
-  EXPECT_FALSE(machine.fake.files.fileExists("C:\\Dest\\a.dll"));
+TEST(BatchFile, AFailedWriteIsDroppedAndNeverStarted) {
+  for (const bool planted : {false, true}) {
+    SCOPED_TRACE(planted ? "a batch file of someone else's lies there" : "nothing lies there");
+    Machine machine;
+    machine.fake.files.addFile("C:\\Dest\\a.dll");
+    if (planted) machine.fake.files.addFile("C:\\Dest\\uninstall.bat", "theirs");
+    machine.fake.files.faults.failAlways("open", "uninstall.bat");
+    machine.writeLog(kHeader + "F\tC:\\Dest\\a.dll\r\n");
+    THXUninstall engine(machine.platform(), "C:\\Dest\\uninstall.log");
+    EXPECT_NO_THROW(engine.Run());
+    EXPECT_FALSE(engine.BatchFileWritten());
+    EXPECT_EQ(machine.fake.files.fileExists("C:\\Dest\\uninstall.bat"), planted);
+    EXPECT_FALSE(machine.fake.files.fileExists("C:\\Dest\\a.dll"));
+  }
 }
 
 }  // namespace

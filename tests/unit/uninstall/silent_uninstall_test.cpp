@@ -98,7 +98,11 @@ TEST(SilentUninstall, TakesTheStepsTheUsersYesTakesThenFinishesByItself) {
         << "same steps, ticks and gauge";
     const auto& calls = window.machine.fake.shell.calls;
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].file, "uninstall.bat");
+    // The system's interpreter by full path, never a CMD.EXE or a batch file
+    // of the folder's own; the batch file relative to the folder, whose name
+    // the interpreter would expand.
+    EXPECT_EQ(calls[0].file, "C:\\WINDOWS\\system32\\cmd.exe");
+    EXPECT_EQ(calls[0].parameters, "/D /C .\\uninstall.bat");
     EXPECT_EQ(calls[0].folder, "C:\\DEST\\");
     EXPECT_EQ(calls[0].show, platform::ShowWindow::Hidden);
     EXPECT_EQ(window.uninstaller.ExitCode(), UninstallExitCode::Done);

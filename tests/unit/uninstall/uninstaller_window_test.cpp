@@ -195,13 +195,29 @@ TEST(FormClose, AfterFinishStartsTheBatchFileHiddenWithTheWindowAsOwner) {
 
   const auto& calls = window.machine.fake.shell.calls;
   ASSERT_EQ(calls.size(), 1u);
-  // By its bare name from its own folder: the command line the interpreter
-  // is given never holds the folder's name.
-  EXPECT_EQ(calls[0].file, "uninstall.bat");
-  EXPECT_EQ(calls[0].parameters, "");
+  // The system's interpreter by full path, the batch file relative to its
+  // own folder: the command line the interpreter is given never holds the
+  // folder's name.
+  EXPECT_EQ(calls[0].file, "C:\\WINDOWS\\system32\\cmd.exe");
+  EXPECT_EQ(calls[0].parameters, "/D /C .\\uninstall.bat");
   EXPECT_EQ(calls[0].folder, "C:\\DEST\\");
   EXPECT_EQ(calls[0].show, platform::ShowWindow::Hidden);
   EXPECT_EQ(calls[0].owner, 0x4711u);
+}
+
+// A batch file that could not be written is not started: what lies in the
+// folder under its name may be anyone's.
+TEST(UninstallerWindow, FinishStartsNoBatchFileThatCouldNotBeWritten) {
+  Window window;
+  window.machine.fake.files.addFile("C:\\Dest\\uninstall.bat", "someone else's");
+  window.machine.fake.files.faults.failAlways("open", "uninstall.bat");
+  window.machine.writeLog(kHeader + "D\tC:\\Dest\r\nF\tC:\\Dest\\a.dll\r\n");
+  ASSERT_TRUE(window.uninstaller.FormCreate());
+  window.uninstaller.Timer1Timer();
+  window.uninstaller.bnFinishClick();
+  EXPECT_TRUE(window.uninstaller.FormClose());
+  EXPECT_TRUE(window.machine.fake.shell.calls.empty());
+  EXPECT_EQ(window.machine.fake.files.contents("C:\\Dest\\uninstall.bat"), "someone else's");
 }
 
 }  // namespace
