@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "install/accept_destination.h"
+#include "install/destination_rules.h"
 #include "install/finish_steps.h"
 #include "install/messages.h"
 #include "install/rollback.h"
