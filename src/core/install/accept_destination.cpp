@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <tuple>
 #include <utility>
-#include <cctype>
 #include <cstdint>
 
 #include "build_settings.h"
+#include "install/destination_rules.h"
 #include "install/product_folder.h"
 #include "install/recorded_changes.h"
 #include "platform/error.h"
@@ -104,23 +104,13 @@ void removeFolders(platform::FileSystem& files, const std::vector<std::string>& 
 
 }  // namespace
 
-bool IsFullPath(const std::string& path) {
-  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\')
-    return true;
-  if (path.size() < 5 || path[0] != '\\' || path[1] != '\\') return false;
-  const auto serverEnd = path.find('\\', 2);
-  if (serverEnd == std::string::npos || serverEnd == 2) return false;
-  const auto shareEnd = path.find('\\', serverEnd + 1);
-  return (shareEnd == std::string::npos ? path.size() : shareEnd) > serverEnd + 1;
-}
-
 bool AcceptDestination(InstallContext& context) {
   auto& files = context.platform.files;
   auto& boxes = context.platform.boxes;
   context.state.DestDir = context.choices.destination;
   const std::string& dest = context.state.DestDir;
-  if (!IsFullPath(dest)) {
-    boxes.show(BoxKind::Information, kNotFullPath, Buttons::Ok);
+  if (const auto refusal = DestinationRefusal(dest, WindowsFolder(context.platform.system))) {
+    boxes.show(BoxKind::Information, *refusal, Buttons::Ok);
     return false;
   }
   bool created = false;

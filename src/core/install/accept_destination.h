@@ -13,13 +13,9 @@ namespace hx::install {
 
 inline constexpr const char* kPublisher = "Halvex Software";
 
-// A drive letter and backslash, or \\server\share: a path that means the
-// same folder to setup and to the uninstaller in another folder.
-bool IsFullPath(const std::string& path);
-
 // Takes the destination from the choices into DestDir. False keeps the wizard
-// on the page (not a full path, the user declined, or the folder could not be
-// made; the box has been shown). Errors of the log writer and the registry
+// on the page (a folder DestinationRefusal refuses, the user declined, or the
+// folder could not be made; the box has been shown). Errors of the log writer and the registry
 // propagate.
 bool AcceptDestination(InstallContext& context);
 // The part after the folder exists: takes back an earlier confirmation, a new

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "install/accept_destination.h"
+#include "install/destination_rules.h"
 #include "install/finish_steps.h"
-#include "install/messages.h"
 #include "install/rollback.h"
 #include "platform/error.h"
 #include "setup/environment_list.h"
@@ -50,7 +50,9 @@ std::optional<SetupExitCode> UnattendedSetup::Prepare() {
   if (const auto refused = chooseEnvironments()) return refused;
 
   context_.choices.destination = line_.dir.value_or(context_.state.DestDir);
-  if (line_.dir && !install::IsFullPath(*line_.dir)) refuse("/DIR: " + std::string(install::kNotFullPath));
+  if (line_.dir)
+    if (const auto refusal = install::DestinationRefusal(*line_.dir, install::WindowsFolder(context_.platform.system)))
+      refuse("/DIR: " + *refusal);
   context_.choices.installIntoIDE = !line_.noIdeInstall;
   return std::nullopt;
 }

@@ -27,7 +27,7 @@ class UnattendedSetup {
   // code, the reason in the log. Throws BadCommandLine for an option this
   // setup folder cannot have (a product number outside the set, an
   // environment it has no library for, /IDE for a product without one, a
-  // /DIR that is no full path).
+  // /DIR that DestinationRefusal refuses).
   std::optional<setup::SetupExitCode> Prepare();
   // The destination page's confirmation, the installation and the Finish
   // steps, as the wizard takes them. Only after Prepare returned nullopt.

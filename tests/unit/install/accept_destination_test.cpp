@@ -100,15 +100,45 @@ TEST_F(AcceptDestinationTest, RefusesWhatIsNotAFullPathAndCreatesNothing) {
   }
 }
 
-TEST(IsFullPath, DriveRootsAndSharesOnly) {
+// Setup runs elevated: a folder it may not use is refused before the
+// question, whether it exists or not, and nothing is made or registered.
+TEST_F(AcceptDestinationTest, RefusesAFolderItMayNotUseWithTheReasonAndChangesNothing) {
+  machine.system.systemDir = "D:\\WinNT\\System32\\";
+  machine.files.addFolder("D:\\WinNT\\Grid");
+  const auto before = MachineState(machine);
   const struct {
     const char* path;
-    bool full;
-  } rows[] = {{"C:\\", true},          {"c:\\Work\\Lib", true},   {"\\\\srv\\share", true},
-              {"\\\\srv\\share\\x", true}, {"\\\\srv\\\\x", false},   {"\\\\\\share", false},
-              {"C:", false},          {"C:x\\y", false},          {"x", false},
-              {"\\x", false},         {"", false}};
-  for (const auto& row : rows) EXPECT_EQ(IsFullPath(row.path), row.full) << row.path;
+    const char* message;
+  } rows[] = {
+      {"\\\\?\\C:\\Libs. ",
+       "The folder \\\\?\\C:\\Libs.  cannot be used: a path beginning with \\\\?\\ reaches devices and names that "
+       "Windows otherwise refuses."},
+      {"C:\\", "The folder C:\\ cannot be used: it is the root of a drive."},
+      {"Q:\\", "The folder Q:\\ cannot be used: it is the root of a drive."},
+      {"C:\\Libs\\..\\Windows",
+       "The folder C:\\Libs\\..\\Windows cannot be used: \"..\" is not a folder name; write the path without \".\" "
+       "and \"..\"."},
+      {"C:\\Libs.\\Grid",
+       "The folder C:\\Libs.\\Grid cannot be used: the name \"Libs.\" ends with a dot, which Windows drops."},
+      {"C:\\Libs\\CON", "The folder C:\\Libs\\CON cannot be used: CON is a name Windows reserves for a device."},
+      {"d:\\winnt\\Grid",
+       "The folder d:\\winnt\\Grid cannot be used: Setup does not install into the Windows folder D:\\WinNT or its "
+       "subfolders."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    machine.boxes.shown.clear();
+    Installation setup(machine);
+    setup.Prepare(row.path);
+    EXPECT_FALSE(setup.Accept());
+    ASSERT_EQ(machine.boxes.shown.size(), 1u);
+    EXPECT_EQ(machine.boxes.shown[0].kind, BoxKind::Information);
+    EXPECT_EQ(machine.boxes.shown[0].text, row.message);
+    EXPECT_EQ(machine.boxes.shown[0].buttons, Buttons::Ok);
+    EXPECT_FALSE(setup.state.UninstallLog);
+    EXPECT_FALSE(setup.context.confirmed);
+    EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
+  }
 }
 
 TEST_F(AcceptDestinationTest, CancelOnTheQuestionStaysAndCreatesNothing) {
@@ -133,7 +163,7 @@ TEST_F(AcceptDestinationTest, AFolderThatCannotBeMadeIsReported) {
 TEST_F(AcceptDestinationTest, AFolderOnADriveThatIsNotThereIsReportedAfterYesAndLeavesNothing) {
   machine.files.addFile("C:\\Taken", "a file where a folder should go");
   const auto before = MachineState(machine);
-  for (const char* path : {"Q:\\Halvex Grid", "Q:\\", "C:\\Taken\\Grid"}) {
+  for (const char* path : {"Q:\\Halvex Grid", "C:\\Taken\\Grid"}) {
     SCOPED_TRACE(path);
     machine.boxes.shown.clear();
     Installation setup(machine);

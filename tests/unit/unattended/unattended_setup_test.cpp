@@ -138,6 +138,50 @@ TEST(UnattendedSetup, RefusalsChangeNothing) {
   }
 }
 
+// The program ends with 2 and the reason and the usage in the log, as for
+// any other line this setup refuses; no folder is made, nothing registered.
+TEST(UnattendedSetup, ADirSetupMayNotUseEndsWithTwoAndTheReasonInTheLog) {
+  const struct {
+    const char* dir;
+    const char* reason;
+  } cases[] = {
+      {"\\\\.\\PhysicalDrive0",
+       "/DIR: The folder \\\\.\\PhysicalDrive0 cannot be used: a path beginning with \\\\.\\ reaches devices and "
+       "names that Windows otherwise refuses."},
+      {"C:\\Program Files\\Grid. ",
+       "/DIR: The folder C:\\Program Files\\Grid.  cannot be used: the name \"Grid. \" ends with a space, which "
+       "Windows drops."},
+      {"C:\\Program Files\\lpt1.txt\\Grid",
+       "/DIR: The folder C:\\Program Files\\lpt1.txt\\Grid cannot be used: lpt1.txt is a name Windows reserves for "
+       "a device."},
+      {"C:\\Windows\\Grid",
+       "/DIR: The folder C:\\Windows\\Grid cannot be used: Setup does not install into the Windows folder "
+       "C:\\WINDOWS or its subfolders."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    fakes::FakePlatform machine;
+    PrepareMachine(machine);
+    const auto before = install::testing::MachineState(machine);
+    SilentRun run(machine, std::string("/VERYSILENT /LOG=C:\\setup.log /DIR=\"") + c.dir + "\"");
+    int code = -1;
+    try {
+      run.Run();
+    } catch (BadCommandLine& refusal) {
+      // As the program reports a line refused once the setup folder was read.
+      refusal.setLogFile(run.line.log);
+      code = ReportBadCommandLine(machine.platform, refusal);
+    }
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(run.Log(), std::string(c.reason) + "\r\n\r\n" + setup::kSetupUsage + "\r\n");
+    EXPECT_TRUE(machine.boxes.shown.empty());
+    EXPECT_FALSE(run.state.UninstallLog);
+    machine.files.deleteFile(kLogFile);
+    EXPECT_EQ(install::testing::Difference(before, install::testing::MachineState(machine)),
+              std::vector<std::string>{});
+  }
+}
+
 TEST(UnattendedSetup, NoEnvironmentDetectedEndsWithFourAndTheWizardsTexts) {
   fakes::FakePlatform machine;
   PrepareMachine(machine);

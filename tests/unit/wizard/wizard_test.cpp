@@ -275,9 +275,9 @@ TEST(WizardFlow, AFatalErrorEndsSetupAndAnyOtherFailureKeepsThePage) {
       {"nothing checked on the environments page", "C:\\Dest", false, true,
        "There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.", "Development Enviroments",
        true},
-      {"a log refused in a folder named like the abort", "C:\\Setup aborted.\\MyLib", true, false,
-       "Cannot create file \"C:\\Setup aborted.\\MyLib\\uninstall.log\". Access is denied.", "Destination folder",
-       false},
+      {"a log refused in a folder named like the abort", "C:\\Setup aborted. Grid\\MyLib", true, false,
+       "Cannot create file \"C:\\Setup aborted. Grid\\MyLib\\uninstall.log\". Access is denied.",
+       "Destination folder", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
