@@ -65,10 +65,11 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
     bat += "CD /D " + path("..") + " & DEL /F/Q " + path("uninstall.bat") + " & RMDIR /Q " + bare;
     // Where the interpreter keeps the running batch file open (Wine does),
     // the file goes only when the interpreter ends, and the folder is not
-    // empty yet: a second interpreter removes it a moment later, in the
-    // same hidden console (/B: no window of its own). The folder reaches it
-    // in a variable, so that its name is not parsed again.
-    bat += " & START \"\" /B " + kCmd + " /D /V:OFF /C " + kPing + " 127.0.0.1 -n " +
+    // empty yet: a second interpreter removes it a moment later (started
+    // minimised: Wine's interpreter does not outlive the first one's hidden
+    // console when it shares it). The folder reaches it in a variable, so
+    // that its name is not parsed again.
+    bat += " & START \"\" /MIN " + kCmd + " /D /V:OFF /C " + kPing + " 127.0.0.1 -n " +
            pingCount(waits.beforeFolderRetrySeconds) + " ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
   } else {
     bat += "DEL /F/Q " + path("uninstall.bat") + crlf;

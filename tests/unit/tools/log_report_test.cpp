@@ -68,12 +68,17 @@ TEST(ReportUninstallLog, ListsWhatTheUninstallerWouldDoAndChangesNothing) {
   EXPECT_EQ(text.substr(expectedStart.size()),
             "   SETLOCAL DISABLEDELAYEDEXPANSION\n"
             "   SET HXDIR=\"C:\\DEST\"\n"
-            "   PING 127.0.0.1 -n 6 >NUL\n"
+            "   %SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 6 >NUL\n"
             "   CD /D \"C:\\DEST\\\"\n"
-            "   DEL /F/Q \"C:\\DEST\\uninstall.exe\"\n"
+            "   SET HXTRY=0\n"
+            "   :HXDELETE\n"
+            "   DEL /F/Q \"C:\\DEST\\uninstall.exe\" 2>NUL\n"
+            "   IF EXIST \"C:\\DEST\\uninstall.exe\" IF %HXTRY% LSS 10 (SET /A HXTRY+=1 >NUL & "
+            "%SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 2 >NUL & GOTO HXDELETE)\n"
             "   DEL /F/Q \"C:\\DEST\\uninstall.log\"\n"
             "   CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
-            " & START \"\" /MIN CMD /D /V:OFF /C PING 127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\n");
+            " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+            "127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\n");
 
   EXPECT_EQ(fake.registry.dump(), before);
   EXPECT_EQ(fake.files.allPaths(), files);

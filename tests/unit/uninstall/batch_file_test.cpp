@@ -15,7 +15,7 @@ using testing::Machine;
 // interpreter removes the folder a moment later; it reads the folder from
 // the variable set at the top, never from its own command line.
 const std::string kFolderRetry =
-    " & START \"\" /B %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 3 "
+    " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 3 "
     "^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL";
 
 // The wait for the uninstaller, by the system's PING.
@@ -126,7 +126,7 @@ TEST(BatchFile, TheWaitsAreTheBuildsChoice) {
                 waitLine(2) + "CD /D \"C:\\DEST\\\"\r\n" + deleteUninstaller("\"C:\\DEST\\uninstall.exe\"") +
                 "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
                 "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
-                " & START \"\" /B %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+                " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
                 "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n");
 }
 
