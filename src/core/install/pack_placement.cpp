@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "install/project_files.h"
 #include "install/recorded_changes.h"
 #include "pack/change_recorder.h"
 #include "pack/inst_file_stream.h"
@@ -32,13 +33,17 @@ std::string under(const std::string& folder, const std::string& name) {
 // What the unpacker and the streams create is the run's: recorded in its log.
 class RunRecorder : public pack::ChangeRecorder {
  public:
-  explicit RunRecorder(InstallContext& context) : files_(RecordedFiles(context)) {}
+  explicit RunRecorder(InstallContext& context) : files_(RecordedFiles(context)), state_(context.state) {}
   bool CreateFolder(const std::string& dir) override { return files_.CreateFolder(dir); }
-  void AddFile(const std::string& fileName) override { files_.AddFile(fileName); }
+  void AddFile(const std::string& fileName) override {
+    files_.AddFile(fileName);
+    if (IsProjectFile(fileName)) state_.UnpackedProjects.insert(text::upperAscii(fileName));
+  }
   void Replacing(const std::string& fileName) override { files_.KeepEarlier(fileName); }
 
  private:
   uninstlog::RecordingFileSystem files_;
+  run::RunState& state_;
 };
 
 // The recorder for the unpacker and the streams; none without a log, which

@@ -33,12 +33,12 @@ std::string xmlEscaped(std::string_view s) {
   return out;
 }
 
-bool hasProjectExtension(const std::string& name) {
+}  // namespace
+
+bool IsProjectFile(const std::string& name) {
   const auto dot = name.find_last_of('.');
   return dot != std::string::npos && text::equalsNoCase(std::string_view(name).substr(dot), ".bpr");
 }
-
-}  // namespace
 
 ProjectVersion ProjectVersionOf(std::string_view project) {
   if (project.find("BCB.04") != std::string_view::npos) return ProjectVersion::CppBuilder4;
@@ -110,7 +110,11 @@ void FixProjectsInFolder(InstallContext& context, const std::string& folder) {
       case EntryKind::FolderLink:
         break;  // it may lead back up the tree
       case EntryKind::File:
-        if (hasProjectExtension(entry.name)) FixProjectFile(context, base + entry.name);
+        // The destination may hold the user's own projects (an installation
+        // into a working folder): only what this run unpacked is its to edit.
+        if (IsProjectFile(entry.name) &&
+            context.state.UnpackedProjects.count(text::upperAscii(base + entry.name)))
+          FixProjectFile(context, base + entry.name);
         break;
     }
   }

@@ -10,6 +10,11 @@
 
 namespace hx::install {
 
+// A C++Builder project, by its name.
+bool IsProjectFile(const std::string& name);
+
+// Each walks the folder and fixes the projects below it that this run
+// unpacked (RunState::UnpackedProjects); any other file is left as it is.
 void FixDemoProjects(InstallContext& context);
 void FixAllProjects(InstallContext& context);
 void FixProjectsInFolder(InstallContext& context, const std::string& folder);

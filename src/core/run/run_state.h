@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "setup/environment_list.h"
@@ -25,6 +26,10 @@ struct RunState : setup::SetupFiles {
   std::string DestDir;
   std::int32_t ProductsToInstall = 0;
   std::unique_ptr<uninstlog::THXMakeUninstallLog> UninstallLog;
+  // The files this run unpacked, by upper-cased path, of the kinds the run
+  // edits afterwards (the C++Builder projects): a file of the user's that
+  // lies in the destination is never edited.
+  std::set<std::string> UnpackedProjects;
 };
 
 }  // namespace hx::run

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "util/text.h"
+
 #include "ide_fixture.h"
 #include "platform/error.h"
 
@@ -78,6 +80,11 @@ std::string libPath6(int times, const std::string& q = kQ6) {
 
 class ProjectWalk : public ::testing::Test, public IdeFixture {
  protected:
+  // A file as the run's unpacker leaves it.
+  void unpacked(const std::string& path, const std::string& bytes) {
+    fake.files.addFile(path, bytes);
+    state.UnpackedProjects.insert(text::upperAscii(path));
+  }
   void fixBoth() {
     FixDemoProjects(context);
     FixAllProjects(context);
@@ -85,15 +92,15 @@ class ProjectWalk : public ::testing::Test, public IdeFixture {
 };
 
 TEST_F(ProjectWalk, DemoProjectsTwiceOthersOnceHiddenFoldersAndLinksNever) {
-  fake.files.addFile("C:\\P\\Demos\\Grid\\grid.bpr", kProject6);
-  fake.files.addFile("C:\\P\\Demos\\UPPER.BPR", kProject6);
-  fake.files.addFile("C:\\P\\Source\\pack.bpr", kProject6);
-  fake.files.addFile("C:\\P\\Demos\\notes.txt", kProject6);
-  fake.files.addFile("C:\\P\\Demos\\grid.bpr.bak", kProject6);
-  fake.files.addFile("C:\\P\\.svn\\text-base\\grid.bpr", kProject6);
-  fake.files.addFile("C:\\P\\Demos\\.hidden.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\Grid\\grid.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\UPPER.BPR", kProject6);
+  unpacked("C:\\P\\Source\\pack.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\notes.txt", kProject6);
+  unpacked("C:\\P\\Demos\\grid.bpr.bak", kProject6);
+  unpacked("C:\\P\\.svn\\text-base\\grid.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\.hidden.bpr", kProject6);
   fake.files.addFolderLink("C:\\P\\Demos\\Back");
-  fake.files.addFile("C:\\P\\Demos\\Back\\linked.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\Back\\linked.bpr", kProject6);
 
   fixBoth();
 
@@ -107,24 +114,37 @@ TEST_F(ProjectWalk, DemoProjectsTwiceOthersOnceHiddenFoldersAndLinksNever) {
   EXPECT_EQ(fake.files.contents("C:\\P\\Demos\\Back\\linked.bpr"), kProject6);
 }
 
+// An installation into a folder that already holds the user's own projects
+// (a working folder, a drive's root): only the projects this run unpacked
+// are edited; the user's stay byte for byte, in the demo folder too.
+TEST_F(ProjectWalk, ProjectsTheRunDidNotUnpackStayAsTheyAre) {
+  unpacked("C:\\P\\Demos\\grid.bpr", kProject6);
+  fake.files.addFile("C:\\P\\Demos\\mine.bpr", kProject6);
+  fake.files.addFile("C:\\P\\Work\\app.bpr", kProject6);
+  fixBoth();
+  EXPECT_EQ(fake.files.contents("C:\\P\\Demos\\grid.bpr"), libPath6(2));
+  EXPECT_EQ(fake.files.contents("C:\\P\\Demos\\mine.bpr"), kProject6);
+  EXPECT_EQ(fake.files.contents("C:\\P\\Work\\app.bpr"), kProject6);
+}
+
 TEST_F(ProjectWalk, WithoutADemoFolderEveryProjectIsFixedTwice) {
   context.Settings.DemosFolder = "";
-  fake.files.addFile("C:\\P\\Source\\pack.bpr", kProject6);
+  unpacked("C:\\P\\Source\\pack.bpr", kProject6);
   fixBoth();
   EXPECT_EQ(fake.files.contents("C:\\P\\Source\\pack.bpr"), libPath6(2));
 }
 
 TEST_F(ProjectWalk, ADestinationBelowADotFolderIsWalked) {
   state.DestDir = "C:\\Work\\.libs\\MyLib";
-  fake.files.addFile("C:\\Work\\.libs\\MyLib\\Demos\\a.bpr", kProject6);
+  unpacked("C:\\Work\\.libs\\MyLib\\Demos\\a.bpr", kProject6);
   fixBoth();
   EXPECT_EQ(fake.files.contents("C:\\Work\\.libs\\MyLib\\Demos\\a.bpr"),
             libPath6(2, "&quot;C:\\Work\\.libs\\MyLib\\Lib\\C++ Builder 6\\&quot;"));
 }
 
 TEST_F(ProjectWalk, EachProjectGetsItsOwnReleasesLibraryFolder) {
-  fake.files.addFile("C:\\P\\Demos\\four.bpr", "[Version Info]\r\nBCB.04\r\n[Paths]\r\nLibPath=x;$(BCB)\\lib;y\r\n");
-  fake.files.addFile("C:\\P\\Demos\\five.bpr", "<VERSION value=\"BCB.05.03\"/><LIBPATH value=\"x;$(BCB)\\lib\"/>");
+  unpacked("C:\\P\\Demos\\four.bpr", "[Version Info]\r\nBCB.04\r\n[Paths]\r\nLibPath=x;$(BCB)\\lib;y\r\n");
+  unpacked("C:\\P\\Demos\\five.bpr", "<VERSION value=\"BCB.05.03\"/><LIBPATH value=\"x;$(BCB)\\lib\"/>");
   FixDemoProjects(context);
   EXPECT_EQ(fake.files.contents("C:\\P\\Demos\\four.bpr"),
             "[Version Info]\r\nBCB.04\r\n[Paths]\r\nLibPath=x;$(BCB)\\lib;\"C:\\P\\Lib\\C++ Builder 4\\\";y\r\n");
@@ -134,14 +154,14 @@ TEST_F(ProjectWalk, EachProjectGetsItsOwnReleasesLibraryFolder) {
 
 TEST_F(ProjectWalk, TextEndsAtTheFirstZeroByte) {
   const std::string bytes = std::string("LOCALE=1049") + '\0' + "LOCALE=1049";
-  fake.files.addFile("C:\\P\\Demos\\z.bpr", bytes);
+  unpacked("C:\\P\\Demos\\z.bpr", bytes);
   FixDemoProjects(context);
   EXPECT_EQ(fake.files.contents("C:\\P\\Demos\\z.bpr"), std::string("locale=1033") + '\0' + "LOCALE=1049");
 }
 
 TEST_F(ProjectWalk, AProjectThatCannotBeOpenedIsLeftAsItIs) {
-  fake.files.addFile("C:\\P\\Demos\\ro.bpr", kProject6);
-  fake.files.addFile("C:\\P\\Demos\\rw.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\ro.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\rw.bpr", kProject6);
   fake.files.setReadOnly("C:\\P\\Demos\\ro.bpr", true);
   EXPECT_NO_THROW(FixDemoProjects(context));
   EXPECT_EQ(fake.files.contents("C:\\P\\Demos\\ro.bpr"), kProject6);
@@ -149,7 +169,7 @@ TEST_F(ProjectWalk, AProjectThatCannotBeOpenedIsLeftAsItIs) {
 }
 
 TEST_F(ProjectWalk, AFolderThatCannotBeListedIsSkipped) {
-  fake.files.addFile("C:\\P\\Demos\\a.bpr", kProject6);
+  unpacked("C:\\P\\Demos\\a.bpr", kProject6);
   fake.files.faults.failAlways("listFolder", "Demos");
   fixBoth();
   EXPECT_EQ(fake.files.contents("C:\\P\\Demos\\a.bpr"), kProject6);
