@@ -286,6 +286,18 @@ bool PosixFileSystem::createFolderPath(const std::string& path) {
   return folderExists(path);
 }
 
+bool PosixFileSystem::createNewFolder(const std::string& path) {
+  try {
+    // mkdir fails with EEXIST for anything of that name; 0700: the owner's alone.
+    const std::string host = resolve(text::withoutTrailingBackslash(path));
+    if (::mkdir(host.c_str(), 0700) != 0) return false;
+    noteChange(host, true);
+    return true;
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
 bool PosixFileSystem::removeFolder(const std::string& path) {
   try {
     const std::string host = resolve(path);

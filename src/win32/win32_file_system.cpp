@@ -79,6 +79,14 @@ bool Win32FileSystem::createFolderPath(const std::string& path) {
   return CreateDirectoryA(dir.c_str(), nullptr) || folderExists(dir);
 }
 
+bool Win32FileSystem::createNewFolder(const std::string& path) {
+  // Fails with ERROR_ALREADY_EXISTS for anything of that name: the test and
+  // the creation are one step. The default security of a new folder gives
+  // its creator full control and, below the profile's or the system's
+  // temporary folder, other accounts no write access.
+  return CreateDirectoryA(text::withoutTrailingBackslash(path).c_str(), nullptr) != 0;
+}
+
 bool Win32FileSystem::removeFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
 
 bool Win32FileSystem::deleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }

@@ -38,6 +38,20 @@ TEST_P(FileSystemContract, CreatesFoldersWithParentsAndTellsFilesFromFolders) {
   EXPECT_FALSE(fs->createFolderPath(deep + "\\f.txt\\below"));  // a file is in the way
 }
 
+// Made in one step, or not at all: whatever bears the name already, in any
+// letter case, makes the creation fail.
+TEST_P(FileSystemContract, CreatesANewFolderOnlyWhereNothingIsYet) {
+  EXPECT_TRUE(fs->createNewFolder(dir + "New"));
+  EXPECT_TRUE(fs->folderExists(dir + "New"));
+  EXPECT_FALSE(fs->createNewFolder(dir + "New"));
+  EXPECT_FALSE(fs->createNewFolder(dir + "NEW\\"));
+  fs->writeAll(dir + "Taken", "x");
+  EXPECT_FALSE(fs->createNewFolder(dir + "Taken"));
+  EXPECT_EQ(fs->readAll(dir + "Taken"), "x");
+  EXPECT_FALSE(fs->createNewFolder(dir + "Missing\\Below")) << "the parent must be there";
+  EXPECT_FALSE(fs->folderExists(dir + "Missing"));
+}
+
 TEST_P(FileSystemContract, ComparesNamesWithoutLetterCase) {
   fs->writeAll(dir + "MixedCase.Txt", "abc");
   EXPECT_TRUE(fs->fileExists(dir + "mixedcase.txt"));

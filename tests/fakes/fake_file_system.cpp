@@ -191,6 +191,13 @@ bool FakeFileSystem::createFolderPath(const std::string& path) {
   return folderExists(path);
 }
 
+bool FakeFileSystem::createNewFolder(const std::string& path) {
+  if (path.empty() || faults.hit("createFolder", path)) return false;
+  const std::string dir = text::withoutTrailingBackslash(path);
+  if (find(dir) || !folderExists(text::folderPart(dir))) return false;
+  return createFolderPath(dir);
+}
+
 bool FakeFileSystem::removeFolder(const std::string& path) {
   if (faults.hit("removeFolder", path)) return false;
   auto* n = find(path);

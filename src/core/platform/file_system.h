@@ -53,6 +53,11 @@ class FileSystem {
   virtual bool folderExists(const std::string& path) = 0;
   // Creates the folder with all missing parents; true when it exists afterwards.
   virtual bool createFolderPath(const std::string& path) = 0;
+  // Creates the folder, whose parent exists, only for this program's
+  // account where the system keeps owners. False when it could not, and
+  // when anything by that name is there already: a folder someone else made
+  // first, in a race included, is never taken for one's own.
+  virtual bool createNewFolder(const std::string& path) = 0;
   // Removes an empty folder.
   virtual bool removeFolder(const std::string& path) = 0;
   virtual bool deleteFile(const std::string& path) = 0;

@@ -10,6 +10,8 @@ namespace hx::uninstlog {
 namespace {
 
 constexpr const char* kFolderName = "HxSetupUndo";
+// How many names (HxSetupUndo, HxSetupUndo.2, ...) a run tries for its folder.
+constexpr int kFolderNameTries = 100;
 
 // A copy is ours alone: one that cannot go now (a scanner reading it) goes
 // when Windows next starts.
@@ -50,18 +52,28 @@ void RunBackup::remember(Kept kept) {
 std::string RunBackup::nextCopy() {
   auto& files = *files_;
   if (folder_.empty()) {
-    // A folder left by a run that could not clean up is not ours to reuse.
-    const std::string base = text::withTrailingBackslash(parent_) + kFolderName;
-    std::string folder = base;
-    for (int n = 2; files.folderExists(folder) || files.fileExists(folder); ++n) folder = base + "." + std::to_string(n);
-    const auto missing = files.missingFolders(folder);
-    if (!files.createFolderPath(folder)) {
+    // A folder that is there already (left by a run that could not clean
+    // up, or made by another account to catch the copies) is not ours: only
+    // a folder this run creates itself, in one step, holds them.
+    const std::string parent = text::withoutTrailingBackslash(parent_);
+    const auto missing = files.missingFolders(parent);
+    const auto giveUp = [&] {
       for (auto it = missing.rbegin(); it != missing.rend(); ++it)
         BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
-      return {};
+      return std::string();
+    };
+    if (!missing.empty() && !files.createFolderPath(parent)) return giveUp();
+    const std::string base = parent + "\\" + kFolderName;
+    std::string folder = base;
+    for (int n = 2; !files.createNewFolder(folder); ++n) {
+      // Bounded: a folder that cannot be made at all must not keep the run
+      // trying names for ever.
+      if (n > kFolderNameTries) return giveUp();
+      folder = base + "." + std::to_string(n);
     }
     folder_ = folder;
     madeFolders_ = missing;
+    madeFolders_.push_back(folder);
   }
   return folder_ + "\\" + std::to_string(++copies_);
 }

@@ -45,6 +45,7 @@ std::vector<platform::FolderEntry> PlannedSetupFolder::listFolder(const std::str
 
 // Nothing changes the planned folder: it is only judged.
 bool PlannedSetupFolder::createFolderPath(const std::string&) { return false; }
+bool PlannedSetupFolder::createNewFolder(const std::string&) { return false; }
 bool PlannedSetupFolder::removeFolder(const std::string&) { return false; }
 bool PlannedSetupFolder::deleteFile(const std::string&) { return false; }
 bool PlannedSetupFolder::copyFile(const std::string&, const std::string&, bool) { return false; }

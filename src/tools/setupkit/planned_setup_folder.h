@@ -22,6 +22,7 @@ class PlannedSetupFolder : public platform::FileSystem {
   bool fileExists(const std::string& path) override;
   bool folderExists(const std::string& path) override;
   bool createFolderPath(const std::string& path) override;
+  bool createNewFolder(const std::string& path) override;
   bool removeFolder(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) override;

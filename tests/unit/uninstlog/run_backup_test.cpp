@@ -99,6 +99,43 @@ TEST(RunBackup, AFolderLeftByAnEarlierRunIsNeitherUsedNorRemoved) {
   EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo.2"));
 }
 
+// %TEMP% of a run as SYSTEM is the Windows folder's, where every account may
+// make folders: one made there first, empty or holding planted "copies",
+// must never receive the run's copies nor give its files back over the
+// originals.
+TEST(RunBackup, AFolderSomeoneElseMadeFirstIsNeverTheRunsOwn) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  files.addFolder("C:\\TEMP\\HxSetupUndo");
+  files.addFile("C:\\TEMP\\HxSetupUndo.2\\1", "planted");
+  files.addFile("C:\\TEMP\\HxSetupUndo.3", "a file of that name");
+  RunBackup backup(files, kTemp);
+  backup.KeepFile("C:\\Dest\\a.dcu");
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.4\\1"), "earlier a");
+  files.writeAll("C:\\Dest\\a.dcu", "ours");
+  EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+  EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.2\\1"), "planted");
+  EXPECT_TRUE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
+  EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo.4")) << "the run's own folder goes";
+}
+
+// The name is not looked at first and taken afterwards: a folder that
+// appears in between (another account racing the run) makes the creation
+// fail, and the run takes the next name.
+TEST(RunBackup, AFolderMadeByAnotherAccountInTheRaceIsPassedOver) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  // The first call makes the temporary folder, the second takes the name.
+  files.faults.failOnCall("createFolder", 2);
+  RunBackup backup(files, kTemp);
+  backup.KeepFile("C:\\Dest\\a.dcu");
+  EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.2\\1"), "earlier a");
+  backup.Discard();
+  EXPECT_EQ(files.allPaths(), machine.before);
+}
+
 TEST(RunBackup, AFileThatCannotBeKeptStopsBeforeItIsTouchedAndLeavesNoHalfCopy) {
   struct Case {
     const char* fault;
