@@ -11,6 +11,7 @@ enum class UninstallExitCode : int {
   Done = 0,            // uninstalled, or the user answered No
   LogUnreadable = 1,   // the log beside the program could not be loaded
   BadCommandLine = 2,  // nothing was changed
+  NotAllUndone = 3,    // some changes stay; so do the uninstaller and a log of just those
 };
 
 extern const char* const kUninstallUsage;

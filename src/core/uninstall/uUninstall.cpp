@@ -109,6 +109,7 @@ void THXUninstall::ParseFirstLine() {
   if (LineField1.empty()) throw Error("Error parsing product name");
   if (LineField2.empty()) throw Error("Error parsing product version");
   if (LineField3.empty()) throw Error("Error parsing installation date");
+  HeaderLines_ = {Lines_.front()};
   ProductTitle_ = LineField1 + " " + LineField2;
   ProductCaption_ = ProductTitle_ + " (Installation Date: " + LineField3 + ")";
   Lines_.erase(Lines_.begin());
@@ -116,6 +117,7 @@ void THXUninstall::ParseFirstLine() {
   ParseLine(0);
   if (LineKind == ukFolder && text::upperAscii(text::withTrailingBackslash(LineField1)) == LogFolder_) {
     RemoveLogFolder_ = true;
+    HeaderLines_.push_back(Lines_.front());
     Lines_.erase(Lines_.begin());
   }
 }
@@ -130,7 +132,10 @@ void THXUninstall::ClassifyLines() {
     LogLine entry{LineKind, LineField1, LineField2, LineField3};
     entry.valueWasMissing = LineValueWasMissing;
     const int step = KindClass(LineKind);
-    if (step < kStepCount) StepActions[step].push_back(ActionFor(static_cast<TUninstallStep>(step), entry));
+    if (step < kStepCount) {
+      StepActions[step].push_back(ActionFor(static_cast<TUninstallStep>(step), entry));
+      StepActions[step].back().line = static_cast<int>(i);
+    }
   }
   // Folders and keys go children first: setup recorded them after their parents.
   std::reverse(StepActions[usFolders].begin(), StepActions[usFolders].end());
@@ -161,13 +166,15 @@ void THXUninstall::RunStep(TUninstallStep step) {
     for (int done = 0; done < count; ++done) {
       const UndoAction& action = actions[static_cast<std::size_t>(done)];
       bool left = false;
+      bool undone = false;
       try {
-        Execute(action, registry, self);
+        undone = Execute(action, registry, self);
         left = OnLeft && StillThere(action);
       } catch (...) {
         // Best effort: an entry that cannot be undone stays as it is.
         left = true;
       }
+      if (!undone) NotUndone_.push_back(action);
       if (left && OnLeft) OnLeft(action);
       ReportProgress(step, done + 1, count);
     }
@@ -176,15 +183,14 @@ void THXUninstall::RunStep(TUninstallStep step) {
   ReportProgress(step, count, count);
 }
 
-void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, const std::string& self) {
+bool THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, const std::string& self) {
   switch (action.kind) {
     case UndoAction::Kind::RunHelpTool:
       // The tool reads the command file that the next step deletes.
       platform_.shell.runHiddenAndWait(action.path, HelpUnregisterParameters(action.text), kHelpToolWaitMs);
-      break;
+      return true;
     case UndoAction::Kind::DeleteFile:
-      DeleteFileOfSetup(action.path, self);
-      break;
+      return DeleteFileOfSetup(action.path, self);
     case UndoAction::Kind::ReleaseSharedFile: {
       auto& backend = action.view64 ? registry.backend().view64() : registry.backend();
       const uninstlog::SharedCount counted{backend, action.name, action.view64};
@@ -193,64 +199,68 @@ void THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
                              : std::nullopt;
       // A count of 0 was never ours: the file was there before any counted
       // installation. One at the maximum is kept for good.
-      if (count && (count->number == 0 || count->number == uninstlog::kPermanentCount)) break;
+      if (count && (count->number == 0 || count->number == uninstlog::kPermanentCount)) return true;
       if (count && count->number > 1) {
         uninstlog::WriteSharedCount(counted, {count->number - 1, count->asText});
-        break;
+        return true;
       }
       // A count that is gone names no other user: the file is ours alone.
       if (count) backend.deleteValue(RootKey::LocalMachine, kSharedDllsKey, action.name);
-      DeleteFileOfSetup(action.path, self);
-      break;
+      return DeleteFileOfSetup(action.path, self);
     }
     case UndoAction::Kind::PutBackFile: {
       auto& files = platform_.files;
       // Without its copy the file setup wrote stays: deleting it would lose
       // what another program put there.
-      if (!files.fileExists(action.text)) break;
-      if (files.copyOverReadOnly(action.text, action.path)) files.deleteEvenReadOnly(action.text);
-      break;
+      if (!files.fileExists(action.text)) return true;
+      if (!files.copyOverReadOnly(action.text, action.path)) return false;
+      files.deleteEvenReadOnly(action.text);
+      return true;
     }
     case UndoAction::Kind::RemoveFolder:
+      // A folder that holds anything not recorded is the user's to keep.
       platform_.files.removeFolder(action.path);
-      break;
+      return true;
     case UndoAction::Kind::RestoreValue:
     case UndoAction::Kind::RestoreDword:
     case UndoAction::Kind::DeleteValue:
-    case UndoAction::Kind::CutFromValue:
+    case UndoAction::Kind::CutFromValue: {
       registry.setRootKey(action.root);
-      if (!registry.openKey(action.path, false)) return;
+      if (!registry.openKey(action.path, false)) return !registry.keyExists(action.path);
+      bool undone = true;
       if (action.kind == UndoAction::Kind::RestoreValue)
         registry.writeString(action.name, action.text);
       else if (action.kind == UndoAction::Kind::RestoreDword)
         registry.writeDword(action.name, action.number);
       else if (action.kind == UndoAction::Kind::DeleteValue)
-        registry.deleteValue(action.name);
+        undone = registry.deleteValue(action.name) || !registry.valueExists(action.name);
       else if (const std::string rest = text::removeAll(registry.readString(action.name), action.text);
                rest.empty() && action.deleteWhenEmpty)
-        registry.deleteValue(action.name);
+        undone = registry.deleteValue(action.name) || !registry.valueExists(action.name);
       else
         registry.writeString(action.name, rest);
       registry.closeKey();
-      break;
+      return undone;
+    }
     case UndoAction::Kind::DeleteKey:
       registry.setRootKey(action.root);
-      registry.deleteKey(action.path);
-      break;
+      return registry.deleteKey(action.path) || !registry.keyExists(action.path);
   }
+  return true;
 }
 
-void THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string& self) {
+bool THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string& self) {
   // Setup made the file; a read-only attribute (a copy from a CD, a
   // checked-in file) does not make it the user's.
   if (!platform_.files.deleteFile(path) && platform_.files.isReadOnly(path) &&
       platform_.files.setReadOnly(path, false) && !platform_.files.deleteFile(path))
     platform_.files.setReadOnly(path, true);
-  // A file in use (a package loaded by a running IDE) goes at the next
-  // restart. Not the uninstaller itself: the batch file removes it, and a
-  // pending deletion would hit a new installation into the same folder.
-  if (DeleteInUseAtRestart && platform_.files.fileExists(path) && text::upperAscii(path) != self)
-    platform_.files.deleteFileAtReboot(path);
+  if (!platform_.files.fileExists(path)) return true;
+  // Not the uninstaller itself: the batch file removes it, and a pending
+  // deletion would hit a new installation into the same folder.
+  if (text::upperAscii(path) == self) return true;
+  // A file in use (a package loaded by a running IDE) goes at the next restart.
+  return DeleteInUseAtRestart && platform_.files.deleteFileAtReboot(path);
 }
 
 void THXUninstall::WriteBatchFile() {
@@ -281,8 +291,49 @@ bool THXUninstall::StillThere(const UndoAction& action) {
 }
 
 void THXUninstall::Run() {
+  NotUndone_.clear();
   RunSteps();
-  WriteBatchFile();
+  // A key or file a later entry took along (a key below one deleted after
+  // it) is undone after all.
+  std::erase_if(NotUndone_, [&](const UndoAction& action) {
+    switch (action.kind) {
+      case UndoAction::Kind::DeleteKey:
+        return !platform::RegistryAccess(platform_.registry, action.root).keyExists(action.path);
+      case UndoAction::Kind::DeleteFile:
+      case UndoAction::Kind::ReleaseSharedFile:
+        return !platform_.files.fileExists(action.path);
+      default:
+        return false;
+    }
+  });
+  if (NotUndone_.empty()) {
+    WriteBatchFile();
+    return;
+  }
+  // What could not be undone stays on record: the uninstaller and a log of
+  // just those entries stay, so that a second run (as an administrator, the
+  // IDE closed) finishes the job. No batch file removes them.
+  BatchFileWritten_ = false;
+  WriteRemainingLog();
+}
+
+void THXUninstall::WriteRemainingLog() {
+  std::vector<bool> keep(Lines_.size(), false);
+  for (const auto& action : NotUndone_)
+    if (action.line >= 0) keep[static_cast<std::size_t>(action.line)] = true;
+  // The folders stay listed: emptied by the second run, they go then.
+  for (const auto& action : StepActions[usFolders])
+    if (action.line >= 0 && platform_.files.folderExists(action.path)) keep[static_cast<std::size_t>(action.line)] = true;
+  std::string text;
+  for (const auto& line : HeaderLines_) text += line + "\r\n";
+  for (std::size_t i = 0; i < Lines_.size(); ++i)
+    if (keep[i]) text += Lines_[i] + "\r\n";
+  try {
+    platform_.files.writeAll(LogFolder_ + "uninstall.log", text);
+  } catch (...) {
+    // The whole log stays as it was: a second run undoes again what is
+    // undone already, which changes nothing.
+  }
 }
 
 void THXUninstall::RunSteps() {

@@ -51,6 +51,10 @@ class THXUninstall {
   // Run wrote the batch file that removes the uninstaller and its log; one
   // that could not be written (or only in part) is never started.
   bool BatchFileWritten() const { return BatchFileWritten_; }
+  // The entries Run could not undo (a value below HKLM without the rights,
+  // a file held open that cannot even be left for the restart); when there
+  // are any, the log then holds just those, and no batch file is written.
+  const std::vector<UndoAction>& NotUndone() const { return NotUndone_; }
   const std::vector<std::string>& Lines() const { return Lines_; }
 
   TUninstallProgressEvent OnProgress;
@@ -69,8 +73,11 @@ class THXUninstall {
   void ClassifyLines();
   void ReportProgress(TUninstallStep Step, int done, int count);
   void RunStep(TUninstallStep step);
-  void Execute(const UndoAction& action, platform::RegistryAccess& registry, const std::string& self);
-  void DeleteFileOfSetup(const std::string& path, const std::string& self);
+  // False when the change is still there: the entry could not be undone.
+  bool Execute(const UndoAction& action, platform::RegistryAccess& registry, const std::string& self);
+  // True when the file is gone, or goes at the next restart.
+  bool DeleteFileOfSetup(const std::string& path, const std::string& self);
+  void WriteRemainingLog();
   bool StillThere(const UndoAction& action);
   void WriteBatchFile();
 
@@ -85,6 +92,9 @@ class THXUninstall {
   std::string LogFolder_;
   bool RemoveLogFolder_ = false;
   bool BatchFileWritten_ = false;
+  std::vector<UndoAction> NotUndone_;
+  // The header, and the line naming the folder setup created, as read.
+  std::vector<std::string> HeaderLines_;
   // In the order Run takes them: folders and keys last entry first.
   std::vector<UndoAction> StepActions[kStepCount];
 };

@@ -43,6 +43,8 @@ struct UndoAction {
   bool deleteWhenEmpty = false;
   std::uint32_t number = 0;
   bool view64 = false;
+  // The log line it came from, as the engine holds the lines; -1: none.
+  int line = -1;
 };
 
 // The step a line kind belongs to; kStepCount for kinds no step undoes.

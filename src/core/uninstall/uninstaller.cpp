@@ -19,6 +19,17 @@ std::string ConfirmationText(const std::string& productCaption) {
 
 std::string ProcessCaption(const std::string& productTitle) { return " Uninstall Process of " + productTitle + ": "; }
 
+std::string NotAllUndoneText(const THXUninstall& engine) {
+  constexpr std::size_t kShown = 10;
+  const auto& left = engine.NotUndone();
+  std::string text = "Some changes could not be undone:\r\n";
+  for (std::size_t i = 0; i < left.size() && i < kShown; ++i) text += Describe(left[i]) + "\r\n";
+  if (left.size() > kShown) text += "and " + std::to_string(left.size() - kShown) + " more\r\n";
+  return text + "\r\nThe uninstaller and a log of these changes stay in " +
+         text::withoutTrailingBackslash(engine.LogFolder()) +
+         ". Close the programs that use the product and run the uninstaller again as an administrator.";
+}
+
 Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view, cmdline::Display display)
     : platform_(platform), view_(view), display_(display) {}
 
@@ -65,6 +76,12 @@ void Uninstaller::Timer1Timer() {
       Uninstall_->Run();
     } catch (...) {
       // The user sees which steps were reached and can still finish.
+    }
+    if (!Uninstall_->NotUndone().empty()) {
+      ExitCode_ = UninstallExitCode::NotAllUndone;
+      // A silent run's caller reads the exit code and the log that stays.
+      if (display_ == cmdline::Display::Interactive)
+        platform_.boxes.show(platform::BoxKind::Warning, NotAllUndoneText(*Uninstall_), platform::Buttons::Ok);
     }
   }
   view_.EnableFinish(true);

@@ -21,6 +21,8 @@ std::string WindowCaption(const std::string& vendorUrl);
 std::string LoadErrorText(const std::string& logPath, const std::string& message);
 std::string ConfirmationText(const std::string& productCaption);
 std::string ProcessCaption(const std::string& productTitle);
+// What the user is told when some changes stay (at most ten named).
+std::string NotAllUndoneText(const THXUninstall& engine);
 
 class UninstallerView {
  public:

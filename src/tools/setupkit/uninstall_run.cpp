@@ -25,6 +25,13 @@ int RunUninstall(platform::Platform& platform, const std::string& folder, std::o
     };
     engine.Run();
     engine.OnProgress = nullptr;
+    // What could not be undone stays on record, with the uninstaller, for a
+    // second run with the rights or the files it lacked.
+    if (!engine.NotUndone().empty()) {
+      for (const auto& action : engine.NotUndone()) err << "not undone: " << VisibleText(Describe(action)) << "\n";
+      err << "The uninstaller and a log of these changes stay in " << folder << ".\n";
+      return 1;
+    }
 
     // What uninstall.bat does once the uninstaller has ended; nothing of
     // ours runs from this folder, so it can go at once.

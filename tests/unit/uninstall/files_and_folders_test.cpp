@@ -45,12 +45,16 @@ TEST(DeleteFiles, DeletesWhatItCanAndLeavesTheRestToARestart) {
     auto self = files.open("C:\\Dest\\uninstall.exe", OpenMode::Read, Share::DenyWrite);
     THXUninstall engine(machine.platform(), kLogPath);
     engine.Run();
+    ASSERT_EQ(engine.NotUndone().size(), 1u);
+    EXPECT_EQ(engine.NotUndone()[0].path, "C:\\Dest\\stuck.ocx");
   }
   EXPECT_EQ(files.scheduledAtReboot(), (std::vector<std::string>{"C:\\Dest\\locked.bpl"}));
+  // The file that could neither go nor be left for the restart stays on
+  // record with the uninstaller, for a second run; no batch file removes them.
+  EXPECT_EQ(files.contents(kLogPath), kHeader + "F\tC:\\Dest\\stuck.ocx\r\n");
   EXPECT_TRUE(machine.fake.shell.calls.empty()) << "no command built from log text reaches the shell";
   EXPECT_EQ(sorted(files.allPaths()), (std::vector<std::string>{
                                           "C:\\",
-                                          "C:\\DEST\\uninstall.bat",  // named by the upper-cased log folder
                                           "C:\\Dest",
                                           "C:\\Dest\\Lib",
                                           "C:\\Dest\\locked.bpl",

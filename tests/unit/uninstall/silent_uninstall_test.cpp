@@ -147,3 +147,57 @@ TEST(SilentUninstall, TheUsersNoIsNoFailure) {
 
 }  // namespace
 }  // namespace hx::uninstall
+
+namespace hx::uninstall {
+namespace {
+
+// Run without the rights it needs (a standard user and a value below HKLM),
+// the uninstaller undoes what it can, keeps itself and a log of what it
+// could not, says so (a box, or exit code 3 for a script), and a second run
+// with the rights finishes the job.
+TEST(PartialUninstall, KeepsTheUninstallerAndALogOfWhatIsLeftUntilARunWithTheRights) {
+  for (Display display : {Display::Interactive, Display::VerySilent}) {
+    SCOPED_TRACE(display == Display::Interactive ? "interactive" : "very silent");
+    Window window(display);
+    layOut(window);
+    auto& registry = window.machine.fake.registry;
+    registry.openKey(platform::RootKey::LocalMachine, "SOFTWARE\\Halvex", true);
+    registry.writeString(platform::RootKey::LocalMachine, "SOFTWARE\\Halvex", "Path", "C:\\Dest");
+    const std::string line = "L\tSOFTWARE\\Halvex\tPath\t\tmissing\r\n";
+    window.machine.writeLog(kLog + line);
+    registry.faults.failAlways("deleteValue", "SOFTWARE\\Halvex");
+
+    const Outcome first = runToTheEnd(window);
+    EXPECT_EQ(window.uninstaller.ExitCode(), UninstallExitCode::NotAllUndone);
+    EXPECT_EQ(first.shellCalls, 0u) << "no batch file removes the uninstaller and its log";
+    auto& files = window.machine.fake.files;
+    EXPECT_TRUE(files.fileExists("C:\\Dest\\uninstall.exe"));
+    EXPECT_FALSE(files.fileExists("C:\\Dest\\uninstall.bat"));
+    // The header, the folder setup made (it goes at the very end) and the
+    // entry left; everything else is undone.
+    EXPECT_EQ(files.contents("C:\\Dest\\uninstall.log"), kHeader + "D\tC:\\Dest\r\n" + line);
+    EXPECT_FALSE(files.fileExists("C:\\Dest\\b.dll"));
+    const auto& boxes = window.machine.fake.boxes.shown;
+    if (display == Display::Interactive) {
+      ASSERT_EQ(boxes.size(), 2u);  // the question, then what is left
+      EXPECT_EQ(boxes[1].text,
+                "Some changes could not be undone:\r\n"
+                "delete HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvex value \"Path\" (setup created it)\r\n\r\n"
+                "The uninstaller and a log of these changes stay in C:\\DEST. Close the programs that use the "
+                "product and run the uninstaller again as an administrator.");
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+
+    // The same uninstaller started again, now with the rights.
+    registry.faults.clear();
+    const Outcome done = runToTheEnd(window);
+    EXPECT_EQ(window.uninstaller.ExitCode(), UninstallExitCode::Done);
+    EXPECT_EQ(done.shellCalls, 1u) << "the batch file now removes the uninstaller, the log and the folder";
+    EXPECT_TRUE(files.fileExists("C:\\Dest\\uninstall.bat"));
+    EXPECT_FALSE(registry.valueExists(platform::RootKey::LocalMachine, "SOFTWARE\\Halvex", "Path"));
+  }
+}
+
+}  // namespace
+}  // namespace hx::uninstall
