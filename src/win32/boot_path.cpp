@@ -1,5 +1,6 @@
 #include "boot_path.h"
 
+#include "kernel_function.h"
 #include "util/text.h"
 #include "windows_api.h"
 
@@ -37,18 +38,6 @@ std::string pathAtBoot(const std::string& path) {
   }
   return path;
 }
-
-namespace {
-
-// Looked up rather than imported: a program importing them would not start
-// on a 32-bit Windows that lacks them.
-template <typename Fn>
-Fn kernelFunction(const char* name) {
-  const HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  return kernel ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(kernel, name))) : nullptr;
-}
-
-}  // namespace
 
 NativeFileNames::NativeFileNames() {
   if constexpr (sizeof(void*) == 8) return;

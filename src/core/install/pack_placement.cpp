@@ -1,7 +1,6 @@
 #include "install/pack_placement.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 
 #include "install/project_files.h"
@@ -86,28 +85,27 @@ void copyDocument(InstallContext& context, const std::string& name, const std::s
   if (!copied) throw FatalError("Cannot copy file " + name + ". Setup aborted.");
 }
 
-// Where a runtime package goes: the folder this program writes it through,
-// and its SharedDLLs count; nothing where there is no such folder.
-struct SharedTarget {
-  std::string folder;
-  uninstlog::SharedCount count;
-};
-
-// Copies a runtime package from `folder` into the system folder that
-// `target` names, counted there as other installations' packages are. A
-// package the library pack did not bring is not copied; one that cannot be
-// copied ends setup.
+// Copies a runtime package from `folder` into the system folder, or for the
+// 64-bit IDE into the 64-bit system folder (none on a 32-bit Windows: nothing
+// is copied), counted there as other installations' packages are. A 32-bit
+// program reaches the 64-bit folder through an alias that no other program
+// uses: its count is where 64-bit installers keep it, in the 64-bit view
+// under the folder's own name. A package the library pack did not bring is
+// not copied; one that cannot be copied ends setup.
 void copyRuntimePackage(InstallContext& context, const std::string& folder, const std::string& package,
-                        const std::function<std::optional<SharedTarget>(const std::string&)>& target) {
+                        bool for64BitIDE) {
   auto& files = context.platform.files;
+  auto& system = context.platform.system;
   const std::string source = under(folder, package);
   if (package.empty() || !files.fileExists(source)) return;
   bool copied = false;
   try {
-    const auto to = target(package);
-    if (!to) return;
-    copied = RecordedFiles(context).HXCopySharedFile(source, text::withTrailingBackslash(to->folder) + package,
-                                                     to->count);
+    const auto target = for64BitIDE ? system.nativeSystemFolder() : std::optional(system.systemFolder());
+    if (!target) return;
+    auto& registry = for64BitIDE ? context.platform.registry.view64() : context.platform.registry;
+    const std::string named = text::withTrailingBackslash(system.systemFolder()) + package;
+    copied = RecordedFiles(context).HXCopySharedFile(source, text::withTrailingBackslash(*target) + package,
+                                                     {registry, named, for64BitIDE});
   } catch (const uninstlog::ELogWriteError&) {
     throw;
   } catch (const Error&) {
@@ -167,23 +165,8 @@ void CopyLibraryFiles(InstallContext& context, int row) {
   const auto& ide = context.Settings.TargetIDEs.at(row);
   const std::string libDir = LibDir(context, row);
 
-  auto& system = context.platform.system;
-  auto& registry = context.platform.registry;
-  copyRuntimePackage(context, libDir, ide.RunTimePackageFileName, [&](const std::string& package) {
-    const std::string folder = system.systemFolder();
-    return std::optional<SharedTarget>({folder, {registry, text::withTrailingBackslash(folder) + package}});
-  });
-  // The 64-bit IDE loads its runtime packages from the 64-bit system folder,
-  // which a 32-bit Windows does not have. A 32-bit program reaches it through
-  // an alias that no other program uses: the count is where 64-bit
-  // installers keep it, in the 64-bit view under the folder's own name.
-  copyRuntimePackage(context, under(libDir, "x64"), ide.RunTimePackageFileName64,
-                     [&](const std::string& package) -> std::optional<SharedTarget> {
-                       const auto native = system.nativeSystemFolder();
-                       if (!native) return std::nullopt;
-                       const std::string name = text::withTrailingBackslash(system.systemFolder()) + package;
-                       return SharedTarget{*native, {registry.view64(), name, true}};
-                     });
+  copyRuntimePackage(context, libDir, ide.RunTimePackageFileName, false);
+  copyRuntimePackage(context, under(libDir, "x64"), ide.RunTimePackageFileName64, true);
 
   const std::string& root = context.state.IDEs.at(row).RootDir;
   if (root.empty()) return;

@@ -296,15 +296,9 @@ void THXUninstall::Run() {
   // A key or file a later entry took along (a key below one deleted after
   // it) is undone after all.
   std::erase_if(NotUndone_, [&](const UndoAction& action) {
-    switch (action.kind) {
-      case UndoAction::Kind::DeleteKey:
-        return !platform::RegistryAccess(platform_.registry, action.root).keyExists(action.path);
-      case UndoAction::Kind::DeleteFile:
-      case UndoAction::Kind::ReleaseSharedFile:
-        return !platform_.files.fileExists(action.path);
-      default:
-        return false;
-    }
+    if (action.kind == UndoAction::Kind::ReleaseSharedFile) return !platform_.files.fileExists(action.path);
+    return (action.kind == UndoAction::Kind::DeleteKey || action.kind == UndoAction::Kind::DeleteFile) &&
+           !StillThere(action);
   });
   if (NotUndone_.empty()) {
     WriteBatchFile();
