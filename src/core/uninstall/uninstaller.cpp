@@ -19,15 +19,13 @@ std::string ConfirmationText(const std::string& productCaption) {
 
 std::string ProcessCaption(const std::string& productTitle) { return " Uninstall Process of " + productTitle + ": "; }
 
-std::string NotAllUndoneText(const THXUninstall& engine) {
+std::string NotAllUndoneText(const std::vector<UndoAction>& left, const std::string& folder) {
   constexpr std::size_t kShown = 10;
-  const auto& left = engine.NotUndone();
   std::string text = "Some changes could not be undone:\r\n";
   for (std::size_t i = 0; i < left.size() && i < kShown; ++i) text += Describe(left[i]) + "\r\n";
   if (left.size() > kShown) text += "and " + std::to_string(left.size() - kShown) + " more\r\n";
-  return text + "\r\nThe uninstaller and a log of these changes stay in " +
-         text::withoutTrailingBackslash(engine.LogFolder()) +
-         ". Close the programs that use the product and run the uninstaller again as an administrator.";
+  return text + "\r\nThe uninstaller and a log of these changes stay in\r\n" + folder +
+         "\r\nClose the programs that use the product and run the uninstaller again as an administrator.";
 }
 
 Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view, cmdline::Display display)
@@ -81,7 +79,12 @@ void Uninstaller::Timer1Timer() {
       ExitCode_ = UninstallExitCode::NotAllUndone;
       // A silent run's caller reads the exit code and the log that stays.
       if (display_ == cmdline::Display::Interactive)
-        platform_.boxes.show(platform::BoxKind::Warning, NotAllUndoneText(*Uninstall_), platform::Buttons::Ok);
+        // The folder as the system names the program, not as the engine
+        // keeps it for comparing (upper-cased).
+        platform_.boxes.show(platform::BoxKind::Warning,
+                             NotAllUndoneText(Uninstall_->NotUndone(),
+                                              text::withoutTrailingBackslash(text::folderPart(LogPath_))),
+                             platform::Buttons::Ok);
     }
   }
   view_.EnableFinish(true);

@@ -21,8 +21,9 @@ std::string WindowCaption(const std::string& vendorUrl);
 std::string LoadErrorText(const std::string& logPath, const std::string& message);
 std::string ConfirmationText(const std::string& productCaption);
 std::string ProcessCaption(const std::string& productTitle);
-// What the user is told when some changes stay (at most ten named).
-std::string NotAllUndoneText(const THXUninstall& engine);
+// What the user is told when some changes stay (at most ten named) in
+// `folder` with the uninstaller.
+std::string NotAllUndoneText(const std::vector<UndoAction>& left, const std::string& folder);
 
 class UninstallerView {
  public:

@@ -183,8 +183,8 @@ TEST(PartialUninstall, KeepsTheUninstallerAndALogOfWhatIsLeftUntilARunWithTheRig
       EXPECT_EQ(boxes[1].text,
                 "Some changes could not be undone:\r\n"
                 "delete HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvex value \"Path\" (setup created it)\r\n\r\n"
-                "The uninstaller and a log of these changes stay in C:\\DEST. Close the programs that use the "
-                "product and run the uninstaller again as an administrator.");
+                "The uninstaller and a log of these changes stay in\r\nC:\\Dest\r\nClose the programs that use "
+                "the product and run the uninstaller again as an administrator.");
     } else {
       EXPECT_TRUE(boxes.empty());
     }
