@@ -66,6 +66,7 @@ class PosixSystem : public platform::System {
   std::optional<std::string> nativeSystemFolder() override { return std::nullopt; }
   std::string tempFolder() override { return {}; }
   std::string programFilesFolder() override { return {}; }
+  std::string commonFilesFolder() override { return {}; }
   std::string localDateTimeText() override { return {}; }
   void processMessages() override {}
   void sleep(unsigned) override {}

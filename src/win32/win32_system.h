@@ -13,6 +13,7 @@ class Win32System : public platform::System {
   std::optional<std::string> nativeSystemFolder() override;
   std::string tempFolder() override;
   std::string programFilesFolder() override;
+  std::string commonFilesFolder() override;
   std::string localDateTimeText() override;
   void processMessages() override;
   void sleep(unsigned milliseconds) override;

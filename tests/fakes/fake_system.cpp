@@ -31,6 +31,11 @@ std::string FakeSystem::programFilesFolder() {
   return programFilesDir;
 }
 
+std::string FakeSystem::commonFilesFolder() {
+  if (faults.hit("commonFilesFolder", "")) throw platform::PlatformError("The system cannot find the file specified.");
+  return commonFilesDir;
+}
+
 std::unique_ptr<platform::InstanceLock> FakeSystem::createInstanceLock(const std::string& name) {
   if (instanceObjectsFail) return nullptr;
   return std::make_unique<FakeInstanceLock>(instanceNames, name);

@@ -23,6 +23,8 @@ class FakeSystem : public platform::System {
   std::string tempFolder() override { return tempDir; }
   // Fault "programFilesFolder": the system cannot tell.
   std::string programFilesFolder() override;
+  // Fault "commonFilesFolder": the system cannot tell.
+  std::string commonFilesFolder() override;
   std::string localDateTimeText() override { return dateTime; }
   void processMessages() override {
     ++messagePumps;
@@ -46,6 +48,7 @@ class FakeSystem : public platform::System {
   std::optional<std::string> nativeSystemDir = "C:\\WINDOWS\\Sysnative\\";
   std::string tempDir = "C:\\TEMP\\";
   std::string programFilesDir = "C:\\Program Files\\";
+  std::string commonFilesDir = "C:\\Program Files\\Common Files\\";
   std::string dateTime = "12.12.2026 21:23:07";
   std::vector<std::string> titles;
   // ANSI byte -> OEM byte.
@@ -57,7 +60,7 @@ class FakeSystem : public platform::System {
   std::function<void()> onMessages;
   // What other programs do while this one pauses (a file they let go of).
   std::function<void()> whilePaused;
-  Faults faults{{"nativeSystemFolder", "programFilesFolder"}};
+  Faults faults{{"nativeSystemFolder", "programFilesFolder", "commonFilesFolder"}};
   int messagePumps = 0;
   int sleeps = 0;
   unsigned long sleptMs = 0;

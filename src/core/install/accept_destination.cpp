@@ -7,9 +7,11 @@
 
 #include "build_settings.h"
 #include "install/destination_rules.h"
+#include "install/kept_uninstaller.h"
 #include "install/product_folder.h"
 #include "install/recorded_changes.h"
 #include "platform/error.h"
+#include "uninstlog/log_entries.h"
 #include "uninstlog/uMakeUninstallLog.h"
 #include "util/best_effort.h"
 #include "util/text.h"
@@ -69,6 +71,7 @@ void TakeBackConfirmation(InstallContext& context) {
   if (!context.confirmed) {
     if (context.state.UninstallLog) {
       context.state.UninstallLog->DeleteOnDestroy = true;
+      context.state.UninstallLog->DeleteKeptOnDestroy = true;
       context.state.UninstallLog.reset();
     }
     return;
@@ -81,9 +84,43 @@ void TakeBackConfirmation(InstallContext& context) {
 
   if (context.state.UninstallLog) {
     context.state.UninstallLog->DeleteOnDestroy = !previous.earlierLog;
+    context.state.UninstallLog->DeleteKeptOnDestroy = previous.kept && !previous.kept->earlierLog;
     context.state.UninstallLog.reset();
   }
   if (previous.earlierLog) BestEffort([&] { files.writeAll(previous.logFile, *previous.earlierLog); });
+  if (previous.kept) {
+    if (previous.kept->earlierLog) BestEffort([&] { files.writeAll(previous.kept->logFile, *previous.kept->earlierLog); });
+    RemoveKeptFolders(files, *previous.kept);
+  }
+}
+
+// Both logs start alike: from the kept one when there is one, since the
+// installation folder's may have been changed by anyone since; else from
+// the installation folder's (an installation made without the rights).
+void StartKeptLog(platform::FileSystem& files, const ConfirmedDestination& journal, KeptUninstaller& kept) {
+  if (files.fileExists(kept.logFile)) kept.earlierLog = files.readAll(kept.logFile);
+  kept.base = kept.earlierLog ? kept.earlierLog : journal.earlierLog;
+  if (kept.earlierLog)
+    files.writeAll(journal.logFile, *kept.earlierLog);
+  else if (journal.earlierLog)
+    files.writeAll(kept.logFile, *journal.earlierLog);
+}
+
+// Puts both logs back as they were after a failed start.
+void RestoreLogs(platform::FileSystem& files, const ConfirmedDestination& journal) {
+  const auto restore = [&](const std::string& file, const std::optional<std::string>& earlier) {
+    BestEffort([&] {
+      if (!earlier)
+        files.deleteFile(file);
+      else
+        files.writeAll(file, *earlier);
+    });
+  };
+  restore(journal.logFile, journal.earlierLog);
+  if (journal.kept) {
+    restore(journal.kept->logFile, journal.kept->earlierLog);
+    RemoveKeptFolders(files, *journal.kept);
+  }
 }
 
 // Where the run keeps the files it writes over: the temporary folder, or
@@ -164,18 +201,24 @@ void RegisterProduct(InstallContext& context, bool created) {
   journal.keysOnTheWay = keysOnTheWay;
   // Kept whole: taking the run back gives the log back exactly as it was.
   if (files.fileExists(journal.logFile)) journal.earlierLog = files.readAll(journal.logFile);
+  journal.kept = MakeKeptUninstallerFolder(context.platform, run.ProductName);
   try {
+    if (journal.kept) StartKeptLog(files, journal, *journal.kept);
     context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
-        context.platform, dest, run.ProductName, run.ProductVersion, created);
+        context.platform, dest, run.ProductName, run.ProductVersion, created,
+        journal.kept ? journal.kept->folder : std::string());
+    if (journal.kept) {
+      auto& log = *context.state.UninstallLog;
+      for (const auto& made : journal.kept->foldersMade) log.WriteEntry(uninstlog::FolderEntry(made));
+      // Each uninstaller removes the other's log; its own goes last, with it.
+      log.AddFile(journal.logFile);
+      log.AddFile(journal.kept->logFile);
+    }
   } catch (...) {
     // A log without its header would be refused by the uninstaller: leave
     // none (or the earlier one as it was), and no folder made for it.
-    BestEffort([&] {
-      if (!journal.earlierLog)
-        files.deleteFile(journal.logFile);
-      else
-        files.writeAll(journal.logFile, *journal.earlierLog);
-    });
+    context.state.UninstallLog.reset();
+    RestoreLogs(files, journal);
     if (created) BestEffort([&] { files.removeFolder(dest); });
     throw;
   }
@@ -188,13 +231,18 @@ void RegisterProduct(InstallContext& context, bool created) {
   // The Add/Remove Programs entry must never name an uninstaller that is not
   // there, whatever stops setup later.
   const std::string folder = text::withTrailingBackslash(dest);
-  bool iconCopied = false;
-  for (const char* name : {"uninstall.exe", "uninstall.ico"}) {
+  // Copied into the installation folder and, when there is one, the kept
+  // folder; the entry names the kept uninstaller when it is there.
+  const auto copyInto = [&](const std::string& into, const char* name) {
     const std::string source = context.setupFolder + name;
-    if (!files.fileExists(source)) continue;
-    if (!recordedFiles.HXCopyFile(source, folder + name, false)) continue;
-    if (std::string(name) == "uninstall.ico") iconCopied = true;
-  }
+    return files.fileExists(source) && recordedFiles.HXCopyFile(source, into + name, false);
+  };
+  const bool exeHere = copyInto(folder, "uninstall.exe");
+  const bool iconHere = exeHere && copyInto(folder, "uninstall.ico");
+  const bool exeKept = record.kept && copyInto(record.kept->folder, "uninstall.exe");
+  const bool iconKept = exeKept && copyInto(record.kept->folder, "uninstall.ico");
+  const std::string entryFolder = exeKept ? record.kept->folder : folder;
+  const bool iconCopied = exeKept ? iconKept : iconHere;
 
   ConfirmationRegistry user(context, record, RootKey::CurrentUser);
   if (user.openKey("SOFTWARE\\" + run.CompanyName + "\\" + run.ProductName)) {
@@ -205,14 +253,14 @@ void RegisterProduct(InstallContext& context, bool created) {
   }
   ConfirmationRegistry machine(context, record, RootKey::LocalMachine);
   if (machine.openKey(kUninstallKeyPrefix + run.ProductName)) {
-    machine.write("DisplayIcon", folder + (iconCopied ? "uninstall.ico" : "uninstall.exe"));
+    machine.write("DisplayIcon", entryFolder + (iconCopied ? "uninstall.ico" : "uninstall.exe"));
     machine.write("DisplayName", run.ProductName);
     machine.write("DisplayVersion", run.ProductVersion);
     machine.write("Publisher", kPublisher);
     // Unquoted, a path with blanks lets Windows start C:\Program.exe instead.
-    machine.write("UninstallString", "\"" + folder + "uninstall.exe\"");
+    machine.write("UninstallString", "\"" + entryFolder + "uninstall.exe\"");
     // What deployment tools start to remove the product without a question.
-    machine.write("QuietUninstallString", "\"" + folder + "uninstall.exe\" /VERYSILENT");
+    machine.write("QuietUninstallString", "\"" + entryFolder + "uninstall.exe\" /VERYSILENT");
     machine.write("InstallLocation", dest);
     machine.write("URLInfoAbout", build::kVendorUrl);
     machine.write("URLUpdateInfo", build::kVendorUrl);

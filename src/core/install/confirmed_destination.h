@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "install/kept_uninstaller.h"
 #include "platform/registry.h"
 #include "uninstlog/change_journal.h"
 #include "uninstlog/run_backup.h"
@@ -20,6 +21,9 @@ struct ConfirmedDestination {
   std::optional<std::string> earlierLog;  // the log's bytes before, when there was one
   // When setup made the folder: every folder it made for it, parents first.
   std::vector<std::string> foldersOnTheWay;
+  // The Add/Remove Programs entry's own uninstaller and log, when the run
+  // can write where only administrators can.
+  std::optional<KeptUninstaller> kept;
   // Parent keys the registration's keys were made in that were not there
   // before (the log records only the keys themselves), parents first.
   std::vector<std::pair<platform::RootKey, std::string>> keysOnTheWay;

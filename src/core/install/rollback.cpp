@@ -65,15 +65,18 @@ void RollBackRun(InstallContext& context, const std::function<void(int percent)>
   // folder cannot be removed.
   if (!context.setupFolder.empty()) BestEffort([&] { files.setCurrentFolder(context.setupFolder); });
 
-  const std::string earlier = run.earlierLog.value_or("");
+  // The kept log, where there is one: the installation folder's copy may
+  // have been changed by another user while the run went on.
+  const std::string logFile = run.kept ? run.kept->logFile : run.logFile;
+  const std::string earlier = (run.kept ? run.kept->base : run.earlierLog).value_or("");
   std::optional<uninstall::THXUninstall> engine;
   try {
-    const std::string bytes = files.readAll(run.logFile);
-    engine.emplace(context.platform, run.logFile, bytes.size() > earlier.size() ? bytes.substr(earlier.size()) : "");
+    const std::string bytes = files.readAll(logFile);
+    engine.emplace(context.platform, logFile, bytes.size() > earlier.size() ? bytes.substr(earlier.size()) : "");
   } catch (const std::exception& e) {
     // Without this run's part of the log, the registration at least (the
     // uninstaller and the Add/Remove Programs entry) is taken back.
-    context.trace("Rollback: " + run.logFile + ": " + e.what());
+    context.trace("Rollback: " + logFile + ": " + e.what());
     run.changes.TakeBack();
   }
   if (engine) {
@@ -117,6 +120,15 @@ void RollBackRun(InstallContext& context, const std::function<void(int percent)>
     logBack = run.earlierLog || !files.fileExists(run.logFile);
   });
   if (!logBack) context.trace("Rollback: could not restore " + run.logFile);
+  if (run.kept) {
+    BestEffort([&] {
+      if (run.kept->earlierLog)
+        files.writeAll(run.kept->logFile, *run.kept->earlierLog);
+      else if (files.fileExists(run.kept->logFile))
+        files.deleteFile(run.kept->logFile);
+    });
+    RemoveKeptFolders(files, *run.kept);
+  }
   if (run.created) {
     // The folder and the parents setup made for it, children first.
     std::vector<std::string> folders = run.foldersOnTheWay;

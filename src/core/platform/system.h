@@ -36,6 +36,10 @@ class System {
   // program on 64-bit Windows: the one for 32-bit programs), with a trailing
   // backslash. Raises PlatformError when the system cannot tell.
   virtual std::string programFilesFolder() = 0;
+  // The Common Files folder below it, as this program sees it, with a
+  // trailing backslash: only administrators can write there. Raises
+  // PlatformError when the system cannot tell.
+  virtual std::string commonFilesFolder() = 0;
   // The local date and time as the user's locale writes it: short date, a
   // space, long time.
   virtual std::string localDateTimeText() = 0;

@@ -1,5 +1,7 @@
 #include "uninstall/batch_file.h"
 
+#include <vector>
+
 #include "util/text.h"
 
 namespace hx::uninstall {
@@ -29,7 +31,8 @@ static const std::string kCmd = "%SystemRoot%\\System32\\CMD.EXE";
 // file held for good never keeps the interpreter running.
 constexpr int kDeleteTries = 10;
 
-std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder, BatchWaits waits) {
+std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder, BatchWaits waits,
+                          int emptyParents) {
   const std::string crlf = "\r\n";
   // A path in the folder, quoted: by the folder's name, or by %~dp0, the
   // drive and folder of this file as the interpreter holds them (its own
@@ -40,6 +43,23 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
   // Named without its trailing backslash for RMDIR, which Wine's interpreter
   // does not accept after a folder name.
   const std::string bare = oemFolder ? BatchQuoted(text::withoutTrailingBackslash(*oemFolder)) : path(".");
+  // The folders above it that go too, nearest first, named the same way,
+  // and the one above them all, where the interpreters wait: a process's
+  // current folder cannot be removed.
+  std::vector<std::string> parents;
+  std::string up = oemFolder ? text::withoutTrailingBackslash(*oemFolder) : std::string();
+  std::string dots = "..";
+  for (int level = 0; removeFolder && level < emptyParents; ++level) {
+    if (oemFolder) {
+      up = text::withoutTrailingBackslash(text::folderPart(up));
+      if (up.size() <= 2) break;  // never a drive root
+      parents.push_back(BatchQuoted(up));
+    } else {
+      parents.push_back(path(dots));
+    }
+    dots += "\\..";
+  }
+  const std::string outside = path(dots);
   std::string bat;
   // Delayed expansion, when switched on for the machine, would eat a '!' in a path.
   bat += "SETLOCAL DISABLEDELAYEDEXPANSION" + crlf;
@@ -47,6 +67,7 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
   // folder from it without any quote of its own command line, which START
   // and CMD /C would rearrange.
   if (removeFolder) bat += "SET HXDIR=" + bare + crlf;
+  for (std::size_t i = 0; i < parents.size(); ++i) bat += "SET HXUP" + std::to_string(i + 1) + "=" + parents[i] + crlf;
   // Waits for the uninstaller to end; the echoes never leave this machine.
   bat += kPing + " 127.0.0.1 -n " + pingCount(waits.forUninstallerSeconds) + " >NUL" + crlf;
   // /D: the folder may lie on another drive than the one the interpreter starts on.
@@ -62,15 +83,18 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
   // previous one has run, so deleting the batch file ends it: everything
   // that must follow the deletion stands on the same line.
   if (removeFolder) {
-    bat += "CD /D " + path("..") + " & DEL /F/Q " + path("uninstall.bat") + " & RMDIR /Q " + bare;
+    bat += "CD /D " + outside + " & DEL /F/Q " + path("uninstall.bat") + " & RMDIR /Q " + bare;
     // Where the interpreter keeps the running batch file open (Wine does),
     // the file goes only when the interpreter ends, and the folder is not
     // empty yet: a second interpreter removes it a moment later (started
     // minimised: Wine's interpreter does not outlive the first one's hidden
     // console when it shares it). The folder reaches it in a variable, so
     // that its name is not parsed again.
+    std::string thenParents;
+    for (std::size_t i = 0; i < parents.size(); ++i)
+      thenParents += " ^& RMDIR /Q %%HXUP" + std::to_string(i + 1) + "%% 2^>NUL";
     bat += " & START \"\" /MIN " + kCmd + " /D /V:OFF /C " + kPing + " 127.0.0.1 -n " +
-           pingCount(waits.beforeFolderRetrySeconds) + " ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + crlf;
+           pingCount(waits.beforeFolderRetrySeconds) + " ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + thenParents + crlf;
   } else {
     bat += "DEL /F/Q " + path("uninstall.bat") + crlf;
   }

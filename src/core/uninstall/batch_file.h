@@ -19,7 +19,10 @@ struct BatchWaits {
 // OEM code page that the command interpreter reads the file in. Without it
 // (the code page cannot hold the name) the file names the folder it lies in
 // as the interpreter knows it, so that it never names another one.
-std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder, BatchWaits waits = {});
+// `emptyParents`: with removeFolder, how many of the folders above it setup
+// made too; each goes after it when nothing else is in it.
+std::string BatchFileText(const std::optional<std::string>& oemFolder, bool removeFolder, BatchWaits waits = {},
+                          int emptyParents = 0);
 
 // Makes a text safe inside a double-quoted argument of the command
 // interpreter: '%' would start a variable expansion there.

@@ -124,6 +124,15 @@ void THXUninstall::ParseFirstLine() {
 
 void THXUninstall::ClassifyLines() {
   for (auto& actions : StepActions) actions.clear();
+  LogFolderLines_.clear();
+  // The log's folder and the folders above it, as the log names folders.
+  std::vector<std::string> ownFolders;
+  for (std::string folder = LogFolder_; folder.size() > 3;
+       folder = text::folderPart(text::withoutTrailingBackslash(folder)))
+    ownFolders.push_back(folder);
+  if (ownFolders.empty()) ownFolders.push_back(LogFolder_);
+  std::vector<bool> madeBySetup(ownFolders.size(), false);
+  madeBySetup[0] = RemoveLogFolder_;
   for (std::size_t i = 0; i < Lines_.size(); ++i) {
     // An empty line records nothing; it must not keep the other entries
     // from being undone.
@@ -132,11 +141,32 @@ void THXUninstall::ClassifyLines() {
     LogLine entry{LineKind, LineField1, LineField2, LineField3};
     entry.valueWasMissing = LineValueWasMissing;
     const int step = KindClass(LineKind);
+    if (step == usFolders) {
+      // A log kept apart from the installation (where only administrators
+      // can write) records its own folder among the others; the uninstaller
+      // runs from there, so the batch file removes it, with those above it
+      // that setup made.
+      const std::string folder = text::upperAscii(text::withTrailingBackslash(LineField1));
+      const auto own = std::find(ownFolders.begin(), ownFolders.end(), folder);
+      if (own != ownFolders.end()) {
+        madeBySetup[static_cast<std::size_t>(own - ownFolders.begin())] = true;
+        LogFolderLines_.push_back(i);
+        continue;
+      }
+    }
     if (step < kStepCount) {
       StepActions[step].push_back(ActionFor(static_cast<TUninstallStep>(step), entry));
       StepActions[step].back().line = static_cast<int>(i);
     }
   }
+  // The installation folder's own log leaves the parents made on the way,
+  // as it always did; only a log kept apart takes its own along.
+  const bool keptApart = !RemoveLogFolder_ && madeBySetup[0];
+  RemoveLogFolder_ = madeBySetup[0];
+  LogFolderParents_ = 0;
+  while (keptApart && static_cast<std::size_t>(LogFolderParents_) + 1 < madeBySetup.size() &&
+         madeBySetup[static_cast<std::size_t>(LogFolderParents_) + 1])
+    ++LogFolderParents_;
   // Folders and keys go children first: setup recorded them after their parents.
   std::reverse(StepActions[usFolders].begin(), StepActions[usFolders].end());
   std::reverse(StepActions[usRegistryKeys].begin(), StepActions[usRegistryKeys].end());
@@ -250,6 +280,8 @@ bool THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
 }
 
 bool THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string& self) {
+  // The log this uninstaller carries out: the batch file removes it last.
+  if (text::upperAscii(path) == LogFolder_ + "UNINSTALL.LOG") return true;
   // Setup made the file; a read-only attribute (a copy from a CD, a
   // checked-in file) does not make it the user's.
   if (!platform_.files.deleteFile(path) && platform_.files.isReadOnly(path) &&
@@ -267,7 +299,8 @@ void THXUninstall::WriteBatchFile() {
   BatchFileWritten_ = false;
   try {
     platform_.files.writeAll(LogFolder_ + "uninstall.bat",
-                             BatchFileText(platform_.system.ansiToOem(LogFolder_), RemoveLogFolder_, batchWaits_));
+                             BatchFileText(platform_.system.ansiToOem(LogFolder_), RemoveLogFolder_, batchWaits_,
+                                           LogFolderParents_));
     BatchFileWritten_ = true;
   } catch (...) {
     // Without a batch file the uninstaller and its log simply stay; what
@@ -315,6 +348,7 @@ void THXUninstall::WriteRemainingLog() {
   std::vector<bool> keep(Lines_.size(), false);
   for (const auto& action : NotUndone_)
     if (action.line >= 0) keep[static_cast<std::size_t>(action.line)] = true;
+  for (const auto line : LogFolderLines_) keep[line] = true;
   // The folders stay listed: emptied by the second run, they go then.
   for (const auto& action : StepActions[usFolders])
     if (action.line >= 0 && platform_.files.folderExists(action.path)) keep[static_cast<std::size_t>(action.line)] = true;

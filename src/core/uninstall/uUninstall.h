@@ -48,6 +48,9 @@ class THXUninstall {
   const std::string& ProductCaption() const { return ProductCaption_; }
   const std::string& LogFolder() const { return LogFolder_; }
   bool RemoveLogFolder() const { return RemoveLogFolder_; }
+  // How many folders right above the log's folder the log says setup made:
+  // the batch file removes them after it, when they are empty.
+  int LogFolderParents() const { return LogFolderParents_; }
   // Run wrote the batch file that removes the uninstaller and its log; one
   // that could not be written (or only in part) is never started.
   bool BatchFileWritten() const { return BatchFileWritten_; }
@@ -93,8 +96,12 @@ class THXUninstall {
   bool RemoveLogFolder_ = false;
   bool BatchFileWritten_ = false;
   std::vector<UndoAction> NotUndone_;
+  int LogFolderParents_ = 0;
   // The header, and the line naming the folder setup created, as read.
   std::vector<std::string> HeaderLines_;
+  // Lines naming the log's folder or a folder above it that setup made:
+  // the batch file's to remove, kept in a log of what is left.
+  std::vector<std::size_t> LogFolderLines_;
   // In the order Run takes them: folders and keys last entry first.
   std::vector<UndoAction> StepActions[kStepCount];
 };

@@ -13,23 +13,40 @@ namespace {
 constexpr int kDeleteAttempts = 50;
 constexpr unsigned kDeletePauseMs = 20;
 
+// An earlier log's first header gets the extended kind. Same length, so the
+// entries behind it stay where they are.
+void markEarlierHeader(platform::File& stream) {
+  if (stream.size() <= 0) return;
+  char first = 0;
+  stream.seek(0);
+  stream.readExact(&first, 1);
+  if (first == ukHeader) {
+    stream.seek(0);
+    stream.write(&ukHeaderExtended, 1);
+  }
+}
+
+void deleteLog(platform::Platform& platform, const std::string& name) {
+  try {
+    platform::retryBounded(platform.system, kDeleteAttempts, kDeletePauseMs,
+                           [&] { return !platform.files.fileExists(name) || platform.files.deleteFile(name); });
+  } catch (...) {
+    // A destructor must not throw; the log file then stays behind.
+  }
+}
+
 }  // namespace
 
 THXMakeUninstallLog::THXMakeUninstallLog(platform::Platform& platform, const std::string& dir,
                                          const std::string& productName, const std::string& productVersion,
-                                         bool logDestination)
+                                         bool logDestination, const std::string& keptCopyDir)
     : platform_(platform), logFileName_(text::withTrailingBackslash(dir) + "uninstall.log") {
   logStream_ = platform_.files.openForAppend(logFileName_, platform::Share::Exclusive);
-  const std::int64_t earlierLength = logStream_->size();
-  if (earlierLength > 0) {
-    // Same length, so the entries behind it stay where they are.
-    char first = 0;
-    logStream_->seek(0);
-    logStream_->readExact(&first, 1);
-    if (first == ukHeader) {
-      logStream_->seek(0);
-      logStream_->write(&ukHeaderExtended, 1);
-    }
+  markEarlierHeader(*logStream_);
+  if (!keptCopyDir.empty()) {
+    keptLogFileName_ = text::withTrailingBackslash(keptCopyDir) + "uninstall.log";
+    keptStream_ = platform_.files.openForAppend(keptLogFileName_, platform::Share::Exclusive);
+    markEarlierHeader(*keptStream_);
   }
   WriteEntry(ukHeaderExtended, productName, productVersion, platform_.system.localDateTimeText());
   if (logDestination) WriteEntry(FolderEntry(dir));
@@ -37,14 +54,9 @@ THXMakeUninstallLog::THXMakeUninstallLog(platform::Platform& platform, const std
 
 THXMakeUninstallLog::~THXMakeUninstallLog() {
   logStream_.reset();
-  if (!DeleteOnDestroy) return;
-  try {
-    platform::retryBounded(platform_.system, kDeleteAttempts, kDeletePauseMs, [&] {
-      return !platform_.files.fileExists(logFileName_) || platform_.files.deleteFile(logFileName_);
-    });
-  } catch (...) {
-    // A destructor must not throw; the log file then stays behind.
-  }
+  keptStream_.reset();
+  if (DeleteOnDestroy) deleteLog(platform_, logFileName_);
+  if (DeleteKeptOnDestroy && !keptLogFileName_.empty()) deleteLog(platform_, keptLogFileName_);
 }
 
 void THXMakeUninstallLog::WriteEntry(char kind, const std::string& field1, const std::string& field2,
@@ -58,6 +70,10 @@ void THXMakeUninstallLog::WriteEntry(const LogLine& entry) {
   try {
     logStream_->seekToEnd();
     logStream_->write(line.data(), line.size());
+    if (keptStream_) {
+      keptStream_->seekToEnd();
+      keptStream_->write(line.data(), line.size());
+    }
   } catch (const PlatformError& e) {
     throw ELogWriteError(e.what());
   }

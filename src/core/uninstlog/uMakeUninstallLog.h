@@ -29,9 +29,13 @@ class THXMakeUninstallLog {
   // created Dir itself. An earlier log's first header gets the extended
   // kind first, so that an older uninstaller refuses the whole log rather
   // than undo part of it. File errors propagate.
+  // With keptCopyDir, keptCopyDir\uninstall.log gets every byte the same
+  // way: a second log, in a folder only administrators can write, that the
+  // Add/Remove Programs entry's uninstaller reads. The caller makes both
+  // logs start alike.
   THXMakeUninstallLog(platform::Platform& platform, const std::string& dir,
                       const std::string& productName, const std::string& productVersion,
-                      bool logDestination);
+                      bool logDestination, const std::string& keptCopyDir = {});
   ~THXMakeUninstallLog();
 
   THXMakeUninstallLog(const THXMakeUninstallLog&) = delete;
@@ -47,17 +51,23 @@ class THXMakeUninstallLog {
   void AddFile(const std::string& fileName);
 
   const std::string& LogFileName() const { return logFileName_; }
+  // Empty without a kept copy.
+  const std::string& KeptLogFileName() const { return keptLogFileName_; }
   // The files this writer recorded as written (created, counted or written
   // over), in log order.
   std::vector<std::string> WrittenFiles() const;
 
-  // When set, destroying the writer deletes its log file.
+  // When set, destroying the writer deletes its log file; the other, the
+  // kept copy.
   bool DeleteOnDestroy = false;
+  bool DeleteKeptOnDestroy = false;
 
  private:
   platform::Platform& platform_;
   std::string logFileName_;
   std::unique_ptr<platform::File> logStream_;
+  std::string keptLogFileName_;
+  std::unique_ptr<platform::File> keptStream_;
   std::vector<std::string> writtenFiles_;
   mutable std::mutex logLock_;
 };

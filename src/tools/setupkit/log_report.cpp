@@ -34,7 +34,7 @@ int ReportUninstallLog(platform::Platform& platform, const std::string& logFileN
     }
     const std::string& folder = engine.LogFolder();
     out << "then: write " << folder << "uninstall.bat, started when the user presses Finish:\n";
-    for (const auto& line : text::splitLines(uninstall::BatchFileText(folder, engine.RemoveLogFolder())))
+    for (const auto& line : text::splitLines(uninstall::BatchFileText(folder, engine.RemoveLogFolder(), {}, engine.LogFolderParents())))
       out << "   " << line << "\n";
   } catch (const Error& e) {
     err << e.message() << "\n";

@@ -46,6 +46,13 @@ int RunUninstall(platform::Platform& platform, const std::string& folder, std::o
     if (engine.RemoveLogFolder()) {
       const std::string bare = own.substr(0, own.size() - 1);
       out << "remove folder " << bare << (platform.files.removeFolder(bare) ? "" : " (not empty, kept)") << "\n";
+      // The folders above it that setup made for it, when nothing else is there.
+      std::string up = bare;
+      for (int level = 0; level < engine.LogFolderParents(); ++level) {
+        up = text::withoutTrailingBackslash(text::folderPart(up));
+        if (up.size() <= 2 || !platform.files.folderExists(up)) break;
+        out << "remove folder " << up << (platform.files.removeFolder(up) ? "" : " (not empty, kept)") << "\n";
+      }
     }
   } catch (const Error& e) {
     err << e.message() << "\n";

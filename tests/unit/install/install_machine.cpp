@@ -285,15 +285,25 @@ InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::strin
 void Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {
   // A process of its own: setup's current folder does not hold on to anything.
   machine.files.setCurrentFolder("C:\\");
+  // The uninstaller that lies beside the log.
+  const std::string program = machine.system.program;
+  machine.system.program = text::folderPart(logFile) + "uninstall.exe";
   uninstall::THXUninstall engine(machine.platform, logFile);
   engine.Run();
+  machine.system.program = program;
   const std::string folder = text::withTrailingBackslash(engine.LogFolder());
   // The batch file's DEL /F: read-only or not.
   for (const char* name : {"uninstall.exe", "uninstall.log", "uninstall.bat"}) {
     machine.files.setReadOnly(folder + name, false);
     machine.files.deleteFile(folder + name);
   }
-  if (engine.RemoveLogFolder()) machine.files.removeFolder(text::withoutTrailingBackslash(folder));
+  if (!engine.RemoveLogFolder()) return;
+  std::string bare = text::withoutTrailingBackslash(folder);
+  machine.files.removeFolder(bare);
+  for (int level = 0; level < engine.LogFolderParents(); ++level) {
+    bare = text::withoutTrailingBackslash(text::folderPart(bare));
+    machine.files.removeFolder(bare);
+  }
 }
 
 }  // namespace hx::install::testing

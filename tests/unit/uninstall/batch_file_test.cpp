@@ -130,6 +130,51 @@ TEST(BatchFile, TheWaitsAreTheBuildsChoice) {
                 "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n");
 }
 
+// A log kept apart from the installation (below Common Files) records its
+// folder, and the one above it that setup made, among the other entries:
+// the batch file removes both, nearest first, waiting outside them, and
+// never a folder that setup did not make.
+TEST(BatchFile, TheFoldersSetupMadeAboveTheLogsFolderGoAfterIt) {
+  const struct {
+    const char* what;
+    std::string entries;
+    std::string expected;
+  } rows[] = {
+      {"both made by setup, recorded parent first", "D\tC:\\CF\\Halvex\r\nD\tC:\\CF\\Halvex\\Grid\r\nF\tC:\\Dest\\a.dll\r\n",
+       "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+       "SET HXDIR=\"C:\\CF\\HALVEX\\GRID\"\r\n"
+       "SET HXUP1=\"C:\\CF\\HALVEX\"\r\n" +
+           waitLine(2) + "CD /D \"C:\\CF\\HALVEX\\GRID\\\"\r\n" +
+           deleteUninstaller("\"C:\\CF\\HALVEX\\GRID\\uninstall.exe\"") +
+           "DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.log\"\r\n"
+           "CD /D \"C:\\CF\\HALVEX\\GRID\\..\\..\" & DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.bat\" & "
+           "RMDIR /Q \"C:\\CF\\HALVEX\\GRID\""
+           " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+           "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL ^& RMDIR /Q %%HXUP1%% 2^>NUL\r\n"},
+      {"only its own folder made by setup", "D\tC:\\CF\\Halvex\\Grid\r\nF\tC:\\Dest\\a.dll\r\n",
+       "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
+       "SET HXDIR=\"C:\\CF\\HALVEX\\GRID\"\r\n" +
+           waitLine(2) + "CD /D \"C:\\CF\\HALVEX\\GRID\\\"\r\n" +
+           deleteUninstaller("\"C:\\CF\\HALVEX\\GRID\\uninstall.exe\"") +
+           "DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.log\"\r\n"
+           "CD /D \"C:\\CF\\HALVEX\\GRID\\..\" & DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.bat\" & "
+           "RMDIR /Q \"C:\\CF\\HALVEX\\GRID\""
+           " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+           "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Machine machine;
+    machine.fake.files.addFile("C:\\CF\\Halvex\\Grid\\uninstall.log", kHeader + row.entries);
+    THXUninstall engine(machine.platform(), "C:\\CF\\Halvex\\Grid\\uninstall.log", BatchWaits{1, 0});
+    engine.Run();
+    EXPECT_EQ(machine.fake.files.contents("C:\\CF\\Halvex\\Grid\\uninstall.bat"), row.expected);
+  }
+  // Without an OEM name, by the batch file's own place.
+  EXPECT_NE(BatchFileText(std::nullopt, true, {1, 0}, 1).find("SET HXUP1=\"%~dp0..\"\r\n"), std::string::npos);
+  EXPECT_NE(BatchFileText(std::nullopt, true, {1, 0}, 1).find("CD /D \"%~dp0..\\..\" &"), std::string::npos);
+}
+
 TEST(BatchFile, QuotingDoublesEveryPercentSign) {
   EXPECT_EQ(BatchQuoted(""), "\"\"");
   EXPECT_EQ(BatchQuoted("C:\\A B\\"), "\"C:\\A B\\\"");

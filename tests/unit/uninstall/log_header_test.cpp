@@ -196,7 +196,7 @@ TEST(LogHeader, TheLogIsClosedOnceLoadedOrRejected) {
   }
 }
 
-TEST(LogFolderEntry, OnlyTheEntryRightAfterTheHeaderThatNamesTheLogFolderIsTaken) {
+TEST(LogFolderEntry, AnEntryNamingTheLogFolderIsTheBatchFilesToRemove) {
   struct Row {
     const char* what;
     std::string logPath;
@@ -214,7 +214,8 @@ TEST(LogFolderEntry, OnlyTheEntryRightAfterTheHeaderThatNamesTheLogFolderIsTaken
       {"a subfolder", kLogPath, "D\tC:\\Dest\\Lib\r\n", false, {"D\tC:\\Dest\\Lib"}},
       {"the parent", kLogPath, "D\tC:\\\r\n", false, {"D\tC:\\"}},
       {"a file entry for the folder", kLogPath, "F\tC:\\Dest\r\n", false, {"F\tC:\\Dest"}},
-      {"not the first entry", kLogPath, "F\tC:\\Dest\\a.dll\r\nD\tC:\\Dest\r\n", false,
+      // A log kept apart from the installation records its folder later on.
+      {"not the first entry", kLogPath, "F\tC:\\Dest\\a.dll\r\nD\tC:\\Dest\r\n", true,
        {"F\tC:\\Dest\\a.dll", "D\tC:\\Dest"}},
       {"only ASCII letters compare without case", "C:\\M\xFCll\\uninstall.log", "D\tC:\\M\xDCLL\r\n", false,
        {"D\tC:\\M\xDCLL"}},
