@@ -157,6 +157,12 @@ SystemFolders systemFolders() {
   return {true, std::string(wow64) + "\\", std::string(windows) + "\\Sysnative\\", named};
 }
 
+std::string keptUninstallerFolder(const std::string& product) {
+  char common[MAX_PATH] = "";
+  SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES_COMMON, nullptr, SHGFP_TYPE_CURRENT, common);
+  return std::string(common) + "\\Halvex Software\\" + product + "\\";
+}
+
 std::vector<std::string> visibleWindows(DWORD processId) {
   std::vector<std::string> windows;
   for (HWND window : visibleTopLevelWindows(processId)) {

@@ -89,6 +89,12 @@ struct SystemFolders {
 };
 SystemFolders systemFolders();
 
+// The folder setup, run elevated, keeps the Add/Remove Programs entry's
+// uninstaller and its log in: below the Common Files folder that the
+// programs under test see (the test program has their width), with a
+// trailing backslash.
+std::string keptUninstallerFolder(const std::string& product);
+
 // What a console program printed, its lines ending in LF as written (the
 // console's CR LF turned back), and how it ended.
 struct ConsoleRun {

@@ -167,6 +167,21 @@ bool hasButton(HWND parent, const std::string& caption) {
   return false;
 }
 
+namespace {
+// The program a command line starts, quoted or not.
+std::string programOf(const std::string& command) {
+  if (!command.empty() && command[0] == '"') return command.substr(1, command.find('"', 1) - 1);
+  return command.substr(0, command.find(' '));
+}
+
+// The batch file has deleted the uninstaller that was started: the next
+// installation of the product may come.
+bool uninstallerGone(const std::string& command) {
+  const std::string program = programOf(command);
+  return waitUntil([&] { return GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES; }, 40000);
+}
+}  // namespace
+
 void runUninstaller(const std::string& uninstallString) {
   Process uninstaller(uninstallString, "C:\\");
   ASSERT_TRUE(uninstaller.started());
@@ -189,6 +204,7 @@ void runUninstaller(const std::string& uninstallString) {
       << "the uninstaller never finished";
   ASSERT_TRUE(pressButton(form, "&Finish"));
   EXPECT_EQ(uninstaller.wait(20000), 0);
+  EXPECT_TRUE(uninstallerGone(uninstallString)) << "uninstaller left behind: " << uninstallString;
 }
 
 bool runQuietUninstaller(const std::string& command, const std::string& destination) {
@@ -201,7 +217,9 @@ bool runQuietUninstaller(const std::string& command, const std::string& destinat
   EXPECT_EQ(run.windowsSeen, std::vector<std::string>{});
   const bool gone = waitUntil([&] { return GetFileAttributesA(destination.c_str()) == INVALID_FILE_ATTRIBUTES; }, 40000);
   EXPECT_TRUE(gone) << "folder left behind: " << destination;
-  return run.exitCode == 0 && run.windowsSeen.empty() && gone;
+  const bool programGone = uninstallerGone(command);
+  EXPECT_TRUE(programGone) << "uninstaller left behind: " << command;
+  return run.exitCode == 0 && run.windowsSeen.empty() && gone && programGone;
 }
 
 std::vector<std::string> taskBarCaptions(DWORD processId) {

@@ -103,7 +103,9 @@ TEST_F(SetupProgram, FullInstallationThenUninstallGivesTheMachineBack) {
   const std::string uninstallKey = std::string(kUninstallKey) + "MyLib";
   const auto uninstallString = p.registry.readString(RootKey::LocalMachine, uninstallKey, "UninstallString");
   ASSERT_TRUE(uninstallString.has_value());
-  EXPECT_EQ(*uninstallString, "\"" + dest + "uninstall.exe\"");
+  // The entry's uninstaller, and the log it trusts, lie where only
+  // administrators can write; the folder keeps its own pair.
+  EXPECT_EQ(*uninstallString, "\"" + keptUninstallerFolder("MyLib") + "uninstall.exe\"");
   EXPECT_EQ(p.registry.readString(RootKey::CurrentUser, "SOFTWARE\\Halvex Software\\MyLib", "InstallDir"),
             s.destination);
   EXPECT_FALSE(p.files.fileExists(s.folder + "License.txt"));

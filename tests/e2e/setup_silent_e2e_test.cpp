@@ -50,7 +50,7 @@ class SilentSetup : public SetupProgram {
   void quietUninstall(const SetupFolder& s, const std::vector<std::string>& before) {
     const auto quiet = p.registry.readString(RootKey::LocalMachine, kEntry, "QuietUninstallString");
     ASSERT_TRUE(quiet.has_value());
-    EXPECT_EQ(*quiet, "\"" + s.destination + "\\uninstall.exe\" /VERYSILENT");
+    EXPECT_EQ(*quiet, "\"" + keptUninstallerFolder("MyLib") + "uninstall.exe\" /VERYSILENT");
     runQuietUninstaller(*quiet, s.destination);
     auto left = installed(s, before, machineState(p));
     std::erase(left, "key HKCU\\Software\\Halvex Software");

@@ -88,9 +88,9 @@ TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstalle
   // Add/Remove Programs and the product's own key.
   const std::string arp = kUninstallKey + "Halvex Controls";
   const std::string uninstallString = readValue(RootKey::LocalMachine, arp, "UninstallString");
-  EXPECT_EQ(uninstallString, quoted(dest + "\\uninstall.exe"));
+  EXPECT_EQ(uninstallString, quoted(keptUninstallerFolder("Halvex Controls") + "uninstall.exe"));
   EXPECT_EQ(readValue(RootKey::LocalMachine, arp, "DisplayName"), "Halvex Controls");
-  EXPECT_EQ(readValue(RootKey::LocalMachine, arp, "DisplayIcon"), dest + "\\uninstall.ico");
+  EXPECT_EQ(readValue(RootKey::LocalMachine, arp, "DisplayIcon"), keptUninstallerFolder("Halvex Controls") + "uninstall.ico");
   EXPECT_EQ(readValue(RootKey::CurrentUser, "SOFTWARE\\Halvex Software\\Halvex Controls", "InstallDir"), dest);
 
   // The file association.
@@ -176,7 +176,7 @@ TEST_F(SetupkitInstall, BothProductsOfTheSetGoIntoTheirFoldersAndTheUninstallerT
   EXPECT_EQ(readValue(RootKey::ClassesRoot, ".hxd", ""), "Halvex.DialFile");
   const std::string uninstallString =
       readValue(RootKey::LocalMachine, kUninstallKey + "Halvex Suite", "UninstallString");
-  EXPECT_EQ(uninstallString, quoted(dest + "\\uninstall.exe"));
+  EXPECT_EQ(uninstallString, quoted(keptUninstallerFolder("Halvex Suite") + "uninstall.exe"));
 
   runUninstaller(uninstallString);
   EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(dest); }, 30000)) << "folder left behind";

@@ -12,6 +12,8 @@
 #include "install/recorded_changes.h"
 #include "platform/error.h"
 #include "uninstlog/log_entries.h"
+#include "uninstlog/log_line.h"
+#include "uninstlog/uUninstallConst.h"
 #include "uninstlog/uMakeUninstallLog.h"
 #include "util/best_effort.h"
 #include "util/text.h"
@@ -94,16 +96,31 @@ void TakeBackConfirmation(InstallContext& context) {
   }
 }
 
-// Both logs start alike: from the kept one when there is one, since the
-// installation folder's may have been changed by anyone since; else from
-// the installation folder's (an installation made without the rights).
+// The log records `file` as one of setup's.
+bool RecordsFile(const std::string& log, const std::string& file) {
+  for (const auto& line : text::splitLines(log)) {
+    if (line.empty() || line[0] != uninstlog::ukFile) continue;
+    bool same = false;
+    BestEffort([&] { same = text::equalsNoCase(uninstlog::parseLine(line).field1, file); });
+    if (same) return true;
+  }
+  return false;
+}
+
+// Both logs start alike: from the kept one when it is this folder's, since
+// the folder's own may have been changed by anyone since; else from the
+// folder's own (an installation made without the rights), or from nothing
+// (a kept log of an installation elsewhere, whose entry this one replaces).
 void StartKeptLog(platform::FileSystem& files, const ConfirmedDestination& journal, KeptUninstaller& kept) {
   if (files.fileExists(kept.logFile)) kept.earlierLog = files.readAll(kept.logFile);
-  kept.base = kept.earlierLog ? kept.earlierLog : journal.earlierLog;
-  if (kept.earlierLog)
+  const bool thisFolders = kept.earlierLog && RecordsFile(*kept.earlierLog, journal.logFile);
+  kept.base = thisFolders ? kept.earlierLog : journal.earlierLog;
+  if (thisFolders)
     files.writeAll(journal.logFile, *kept.earlierLog);
   else if (journal.earlierLog)
     files.writeAll(kept.logFile, *journal.earlierLog);
+  else if (kept.earlierLog)
+    files.writeAll(kept.logFile, "");
 }
 
 // Puts both logs back as they were after a failed start.
@@ -150,6 +167,7 @@ bool AcceptDestination(InstallContext& context) {
     boxes.show(BoxKind::Information, *refusal, Buttons::Ok);
     return false;
   }
+  WaitForEndedUninstall(context.platform, dest);
   bool created = false;
   std::vector<std::string> missing;
   if (!files.folderExists(dest)) {

@@ -35,6 +35,13 @@ std::string KeptUninstallerFolder(const std::string& commonFiles, const std::str
 // uninstaller is enough) or the system does not tell where it is.
 std::optional<KeptUninstaller> MakeKeptUninstallerFolder(platform::Platform& platform, const std::string& productName);
 
+// An uninstaller that has just ended leaves its batch file to delete it,
+// its log and perhaps its folder a few seconds later; an installation into
+// the same folder waits for that (about 20 seconds at most), or the batch
+// file would take the new uninstaller and log along. False when it is still
+// there.
+bool WaitForEndedUninstall(platform::Platform& platform, const std::string& folder);
+
 // Removes the folders made for it when nothing is left in them.
 void RemoveKeptFolders(platform::FileSystem& files, const KeptUninstaller& kept);
 

@@ -188,6 +188,52 @@ TEST(KeptUninstaller, AStoppedRunTakesBothPairsBack) {
   }
 }
 
+// The kept log of an installation elsewhere (its folder deleted by hand)
+// is not carried into this one: the new entry replaces the old, as it
+// always did, and the new record starts from nothing.
+TEST(KeptUninstaller, AKeptLogOfAnotherFolderIsNotCarriedOver) {
+  fakes::FakePlatform machine;
+  PrepareElevatedMachine(machine);
+  {
+    Installation first(machine);
+    first.All("C:\\Components\\Old");
+  }
+  machine.files.deleteFile("C:\\Components\\Old\\uninstall.log");
+  Installation second(machine);
+  second.All(kDest);
+  ASSERT_EQ(second.progress.InstallStatus, InstallState::Normal);
+  second.state.UninstallLog.reset();
+  const std::string log = machine.files.contents(kKeptLog);
+  // The old values it wrote over are recorded; none of its files or folders.
+  EXPECT_EQ(log.find("F\tC:\\Components\\Old"), std::string::npos) << log;
+  EXPECT_EQ(log.find("D\tC:\\Components\\Old"), std::string::npos) << log;
+  EXPECT_NE(log.find("F\tC:\\Components\\Grid\\uninstall.log"), std::string::npos) << log;
+  EXPECT_EQ(machine.files.contents(kDestLog), log);
+}
+
+// Uninstalled a moment ago, the product's batch file is still to delete the
+// kept uninstaller and its log: setup waits for it, or the batch file would
+// take the new ones along.
+TEST(KeptUninstaller, SetupWaitsForTheBatchFileOfAnUninstallThatHasJustEnded) {
+  fakes::FakePlatform machine;
+  PrepareElevatedMachine(machine);
+  const std::string batch = std::string(kKept) + "uninstall.bat";
+  machine.files.addFile(batch, "pending");
+  int pauses = 0;
+  machine.system.whilePaused = [&] {
+    if (++pauses == 5) {
+      machine.files.deleteFile(batch);
+      machine.files.removeFolder(kKept);
+    }
+  };
+  Installation setup(machine);
+  setup.All(kDest);
+  ASSERT_EQ(setup.progress.InstallStatus, InstallState::Normal);
+  EXPECT_GE(pauses, 5);
+  EXPECT_TRUE(machine.files.fileExists(std::string(kKept) + "uninstall.exe"));
+  EXPECT_TRUE(machine.files.fileExists(kKeptLog));
+}
+
 TEST(KeptUninstaller, TheProductsNameIsMadeAValidFolderName) {
   const struct {
     const char* name;
