@@ -196,9 +196,10 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
       return 2;
     }
 
+    // Nothing may be registered for a run that has no environment to go into.
+    if (!setup::MarkSelectedIDEs(environments, set, state.IDEs)) return 1;
     install::InstallContext context{platform, state, {}, folder, choices, {}, {}};
     if (!install::AcceptDestination(context)) return 1;
-    if (!setup::MarkSelectedIDEs(environments, set, state.IDEs)) return 1;
     setup::WarnIfIDERunning(platform.system, boxes);
 
     ConsoleProgress progress(err);
