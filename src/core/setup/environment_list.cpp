@@ -3,7 +3,9 @@
 #include "build_settings.h"
 #include "platform/error.h"
 #include "util/fatal_error.h"
+#include "setup/ide_catalogue.h"
 #include "setup/ide_detection.h"
+#include "util/text.h"
 
 namespace hx::setup {
 namespace {
@@ -63,8 +65,17 @@ bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, ID
       any = true;
     }
   }
-  if (!any) throw FatalError("There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.");
+  if (!any) throw FatalError(kNoEnvironmentText);
   return true;
+}
+
+EnvironmentItem* FindEnvironment(EnvironmentList& list, const std::string& name) {
+  const auto& catalogue = IDECatalogue();
+  for (auto& item : list.items)
+    if (text::equalsNoCase(item.text, name) ||
+        text::equalsNoCase(catalogue.at(static_cast<std::size_t>(item.row)).ShortName, name))
+      return &item;
+  return nullptr;
 }
 
 bool LooksLikeRunningIDE(const std::string& fullTitle) {
