@@ -15,9 +15,6 @@ struct SetupFolderOptions {
   bool noLibFiles = false;      // no library packs, no environments page
   bool productSet = false;      // two products: MyLib Core and MyLib Charts
   bool damagedLibraryPack = false;  // D7.eid cut short after its file table
-  // A single product whose one library pack is for RAD Studio 10.2 (D25), which
-  // the machine does not have: setup detects no environment.
-  bool onlyAbsentEnvironment = false;
   std::size_t largeFiles = 0;   // this many incompressible 4 MB files in the source pack
   std::string finalMessage{};   // [Main] FinalMessage of a single product, as the file spells it
   std::string productName{};    // [Main] ProductName of a single product, and its unit's name without blanks;
@@ -29,6 +26,9 @@ struct SetupFolderOptions {
   // The same for the 64-bit IDE of RAD Studio 12: its runtime package in the
   // x64 folder of its library pack, for the 64-bit system folder.
   std::string runtimePackage64{};
+  // A single product whose one library pack is for RAD Studio 10.2 (D25), which
+  // the machine does not have: setup detects no environment.
+  bool onlyAbsentEnvironment = false;
 };
 
 struct SetupFolder {

@@ -19,7 +19,8 @@ SetupRun::SetupRun(InstallContext& context, TFormProgress& engine, setup::Enviro
     : context_(context), engine_(engine), environments_(environments) {}
 
 RunOutcome SetupRun::Run(const FinishChoices& finish, const std::function<void()>& finishing) {
-  if (!EnvironmentChosen(environments_, context_.runSettings())) return {RunEnd::Refused, setup::kNoEnvironmentText, SetupExitCode::NoEnvironment};
+  if (!EnvironmentChosen(environments_, context_.runSettings()))
+    return {RunEnd::Refused, setup::kNoEnvironmentText, SetupExitCode::NoEnvironment};
   try {
     if (auto stopped = ConfirmDestination()) {
       // Nobody is there to choose again: the page's refusal ends the run.
