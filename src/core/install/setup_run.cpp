@@ -68,9 +68,9 @@ RunOutcome SetupRun::Finish(const FinishChoices& finish) {
 }
 
 RunOutcome SetupRun::engineOutcome() {
-  // The engine has shown its message and taken the run back before that.
+  // The engine has taken the run back itself.
   if (engine_.InstallStatus == InstallState::Cancelled) return {RunEnd::Cancelled, "", SetupExitCode::Fatal};
-  return {RunEnd::Stopped, "", SetupExitCode::Fatal};
+  return {RunEnd::Stopped, engine_.FailureMessage(), SetupExitCode::Fatal};
 }
 
 RunOutcome SetupRun::Cancel() {

@@ -47,7 +47,7 @@ int ReportsOfARun(bool set) {
   EXPECT_TRUE(setup.Accept());
   CancelAt view;
   TFormProgress engine(setup.context, view);
-  engine.RunInstallation();
+  setup.RunWith(engine);
   EXPECT_EQ(engine.InstallStatus, InstallState::Normal);
   return view.reports;
 }
@@ -73,7 +73,7 @@ Stopped CancelledRun(fakes::FakePlatform& machine, int at) {
   view.onUndoing = [&] { out.logWhenStopped = machine.files.fileExists(kLog); };
   TFormProgress engine(setup.context, view);
   view.engine = &engine;
-  engine.RunInstallation();
+  setup.RunWith(engine);
   out.status = engine.InstallStatus;
   out.undoings = view.undoings;
   for (const auto& box : machine.boxes.shown) out.boxes.push_back(box.kind);
