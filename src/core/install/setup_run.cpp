@@ -15,6 +15,12 @@ bool EnvironmentChosen(const setup::EnvironmentList& environments, const setup::
   return false;
 }
 
+void WarnIfNothingDetected(run::RunState& state, platform::MessageBoxes& boxes) {
+  if (!state.WarnNoIDEFound) return;
+  state.WarnNoIDEFound = false;
+  boxes.show(platform::BoxKind::Warning, setup::NoIDEFoundWarning(), platform::Buttons::Ok);
+}
+
 SetupRun::SetupRun(InstallContext& context, TFormProgress& engine, setup::EnvironmentList& environments)
     : context_(context), engine_(engine), environments_(environments) {}
 

@@ -35,6 +35,10 @@ struct RunOutcome {
 // files needs none.
 bool EnvironmentChosen(const setup::EnvironmentList& environments, const setup::TSetupSettings& element0);
 
+// The warning setup gives once, before the choices, when it detected no
+// environment.
+void WarnIfNothingDetected(run::RunState& state, platform::MessageBoxes& boxes);
+
 class SetupRun {
  public:
   // `environments` is the prepared run's list with the front end's checks.

@@ -53,8 +53,8 @@ bool clbEnvironmentClickCheck(const EnvironmentList& list) {
   return false;
 }
 
-bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, IDEChoices& ides) {
-  if (set.NoLibFiles) return true;
+void MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, IDEChoices& ides) {
+  if (set.NoLibFiles) return;
   bool any = false;
   for (auto& ide : ides) ide.Selected = false;
   for (const auto& item : list.items) {
@@ -66,7 +66,6 @@ bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, ID
     }
   }
   if (!any) throw FatalError(kNoEnvironmentText);
-  return true;
 }
 
 EnvironmentItem* FindEnvironment(EnvironmentList& list, const std::string& name) {

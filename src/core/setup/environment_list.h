@@ -56,7 +56,7 @@ bool clbEnvironmentClickCheck(const EnvironmentList& list);
 
 // Turns the checks into the Selected flags of `ides`. Raises FatalError when
 // nothing is selected.
-bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& element0, IDEChoices& ides);
+void MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& element0, IDEChoices& ides);
 
 // Whether a top-level window title looks like a running environment.
 bool LooksLikeRunningIDE(const std::string& title);

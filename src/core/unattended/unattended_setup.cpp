@@ -73,10 +73,7 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
     return std::nullopt;
   }
   // The warning the wizard shows when it first appears.
-  if (context_.state.WarnNoIDEFound) {
-    context_.state.WarnNoIDEFound = false;
-    boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
-  }
+  install::WarnIfNothingDetected(context_.state, boxes);
   if (line_.ides) {
     const auto& catalogue = setup::IDECatalogue();
     // Every name is checked before the first answer: a line wrong for this

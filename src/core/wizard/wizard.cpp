@@ -79,11 +79,7 @@ void TWizardForm::replacePlaceholders() {
   }
 }
 
-void TWizardForm::FormShow() {
-  if (!context_.state.WarnNoIDEFound) return;
-  context_.state.WarnNoIDEFound = false;
-  context_.platform.boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
-}
+void TWizardForm::FormShow() { install::WarnIfNothingDetected(context_.state, context_.platform.boxes); }
 
 void TWizardForm::GoToPage(int direction) {
   if (direction != 0) {

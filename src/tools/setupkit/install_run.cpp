@@ -179,7 +179,7 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
 
     setup::EnvironmentList& environments = prepared.environments;
     if (!set.NoLibFiles) {
-      if (state.WarnNoIDEFound) boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
+      install::WarnIfNothingDetected(state, boxes);
       if (!args.environments.empty()) {
         std::vector<const setup::EnvironmentItem*> named;
         for (const auto& name : args.environments) {
