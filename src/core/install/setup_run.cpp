@@ -15,6 +15,13 @@ bool EnvironmentChosen(const setup::EnvironmentList& environments, const setup::
   return false;
 }
 
+std::vector<bool> ProductChecks(const setup::TSetupSettings& element0, const std::optional<std::vector<int>>& numbers) {
+  if (!element0.MultipleProducts) return {};
+  std::vector<bool> checked(static_cast<std::size_t>(element0.ProductCount), !numbers);
+  for (const int number : numbers.value_or(std::vector<int>{})) checked.at(static_cast<std::size_t>(number - 1)) = true;
+  return checked;
+}
+
 void WarnIfNothingDetected(run::RunState& state, platform::MessageBoxes& boxes) {
   if (!state.WarnNoIDEFound) return;
   state.WarnNoIDEFound = false;

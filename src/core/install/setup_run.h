@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "install/finish_steps.h"
 #include "install/install_context.h"
@@ -34,6 +35,11 @@ struct RunOutcome {
 // Whether the run has an environment to go into; a product without library
 // files needs none.
 bool EnvironmentChosen(const setup::EnvironmentList& environments, const setup::TSetupSettings& element0);
+
+// The product list's checks for the products a command line names by number
+// (from 1, each within the set), every product when it names none; empty for
+// a single product, which has no list.
+std::vector<bool> ProductChecks(const setup::TSetupSettings& element0, const std::optional<std::vector<int>>& numbers);
 
 // The warning setup gives once, before the choices, when it detected no
 // environment.

@@ -58,10 +58,7 @@ void UnattendedSetup::chooseProducts() {
     if (number > count)
       refuse("/PRODUCTS names product " + std::to_string(number) + ", but this setup has " +
              (count == 1 ? std::string("one product") : "products 1 to " + std::to_string(count)) + ".");
-  if (!set.MultipleProducts) return;
-  auto& checked = context_.choices.productsChecked;
-  checked.assign(static_cast<std::size_t>(count), !line_.products);
-  for (const int number : line_.products.value_or(std::vector<int>{})) checked[static_cast<std::size_t>(number - 1)] = true;
+  context_.choices.productsChecked = install::ProductChecks(set, line_.products);
 }
 
 std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {

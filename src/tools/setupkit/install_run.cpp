@@ -158,15 +158,14 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
     choices.agreementLines = prepared.agreementLines;
 
     if (set.MultipleProducts) {
-      choices.productsChecked.assign(static_cast<std::size_t>(set.ProductCount), !args.products);
       for (int n : args.products.value_or(std::vector<int>{})) {
         if (n < 1 || n > set.ProductCount) {
           err << "setupkit install: the set has products 1 to " << set.ProductCount << "; there is no product " << n
               << "\n";
           return 2;
         }
-        choices.productsChecked[static_cast<std::size_t>(n - 1)] = true;
       }
+      choices.productsChecked = install::ProductChecks(set, args.products);
       if (std::find(choices.productsChecked.begin(), choices.productsChecked.end(), true) ==
           choices.productsChecked.end()) {
         err << "setupkit install: no product chosen\n";
