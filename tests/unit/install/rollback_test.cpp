@@ -254,13 +254,14 @@ TEST(Rollback, EveryFileFaultOverAnEarlierInstallationKeepsItExactly) {
       const Earlier earlier(machine);
       Installation setup(machine);
       setup.Prepare(kDest, {kRowD7, kRowRS12});
-      machine.files.faults.failOnCall(op, machine.files.faults.calls(op) + n);
+      machine.files.faults.failOnCall(op, n);
       bool accepted = false;
       try {
         accepted = setup.Accept();
       } catch (const std::exception&) {
       }
       if (accepted) setup.Run();
+      EXPECT_EQ(machine.files.faults.fired(op), 1);
       machine.files.faults.clear();
       if (accepted && setup.progress.InstallStatus == InstallState::Normal) {
         setup.state.UninstallLog.reset();
