@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "driver.h"
 #include "pack/pack_writer.h"
@@ -28,6 +29,16 @@ const Environment kEnvironments[] = {
     {"D29", "Software\\Embarcadero\\BDS\\23.0", "Software\\Embarcadero\\BDS\\23.0", "C:\\HxIDE\\Studio23", true},
     {"D37", "Software\\Embarcadero\\BDS\\37.0", "Software\\Embarcadero\\BDS\\37.0", "C:\\HxIDE\\Studio37", true},
 };
+
+// An environment prepareMachine leaves out.
+const Environment kAbsentEnvironment[] = {
+    {"D25", "Software\\Embarcadero\\BDS\\19.0", "Software\\Embarcadero\\BDS\\19.0", "C:\\HxIDE\\Studio19", true},
+};
+
+std::span<const Environment> environmentsOf(const SetupFolderOptions& o) {
+  if (o.onlyAbsentEnvironment) return kAbsentEnvironment;
+  return kEnvironments;
+}
 
 pack::PackItem file(const std::string& name, const std::string& path, std::string contents) {
   return pack::PackItem{name, path, false, "", std::move(contents)};
@@ -84,7 +95,8 @@ std::string noise(std::size_t bytes, std::uint32_t seed) {
 std::string productNameOf(const SetupFolderOptions& o) { return o.productName.empty() ? "MyLib" : o.productName; }
 
 std::string productIni(const std::string& name, const std::string& defaultDir, const std::string& prefix,
-                       bool noLibFiles, const std::string& runtimePackage = "",
+                       bool noLibFiles, std::span<const Environment> environments = kEnvironments,
+                       const std::string& runtimePackage = "",
                        const std::string& runtimePackage64 = "") {
   std::string ini = "[Main]\r\nProductName=" + name + "\r\nProductVersion=2.0\r\nCompanyName=Halvex Software\r\n" +
                     "DefaultDir=" + defaultDir + "\r\nSharedPack=" + prefix + "Shared.eid\r\nSourcePack=" + prefix +
@@ -92,7 +104,7 @@ std::string productIni(const std::string& name, const std::string& defaultDir, c
   if (noLibFiles) ini += "NoLibFiles=1\r\n";
   ini += "[Internal]\r\nLibFolder=Lib\r\nSourceFolder=Source\r\nDemosFolder=Demos\r\n[Help]\r\nInstallHelpIntoIDE=no\r\n";
   if (!noLibFiles)
-    for (const auto& env : kEnvironments) {
+    for (const auto& env : environments) {
       ini += std::string("[") + env.section + "]\r\nComLibPack=" + prefix + env.section + ".eid\r\n";
       if (!runtimePackage.empty() && std::string(env.section) == "D7")
         ini += "RunTimePackageFileName=" + runtimePackage + "\r\n";
@@ -117,7 +129,7 @@ void productPacks(win32::Win32Platform& p, const std::string& folder, const std:
   // one product's file written over by the other in the IDE's Lib folder.
   std::string unit = productNameOf(o);
   std::erase(unit, ' ');
-  for (const auto& env : kEnvironments) {
+  for (const auto& env : environmentsOf(o)) {
     const std::string pack = folder + prefix + env.section + ".eid";
     std::vector<pack::PackItem> items = {file(prefix + unit + ".dcu", "", "dcu " + std::string(env.section)),
                                          file(prefix + unit + ".dcp", "", "dcp")};
@@ -211,7 +223,7 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
   p.files.writeAll(s.folder + "Readme.txt", "Read me first.\r\n");
   p.files.writeAll(s.folder + "History.txt", "2.0: first release.\r\n");
   if (!o.productSet) {
-    std::string ini = productIni(productNameOf(o), "MyLib", "", o.noLibFiles, o.runtimePackage,
+    std::string ini = productIni(productNameOf(o), "MyLib", "", o.noLibFiles, environmentsOf(o), o.runtimePackage,
                                  o.runtimePackage64);
     if (!o.finalMessage.empty()) ini.insert(ini.find("\r\n") + 2, "FinalMessage=" + o.finalMessage + "\r\n");
     p.files.writeAll(s.folder + "setup.ini", ini);

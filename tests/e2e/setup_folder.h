@@ -26,6 +26,9 @@ struct SetupFolderOptions {
   // The same for the 64-bit IDE of RAD Studio 12: its runtime package in the
   // x64 folder of its library pack, for the 64-bit system folder.
   std::string runtimePackage64{};
+  // A single product whose one library pack is for RAD Studio 10.2 (D25), which
+  // the machine does not have: setup detects no environment.
+  bool onlyAbsentEnvironment = false;
 };
 
 struct SetupFolder {

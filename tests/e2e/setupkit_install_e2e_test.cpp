@@ -233,5 +233,26 @@ TEST_F(SetupkitInstall, ADamagedLibraryPackStopsWithItsMessageAndLeavesTheMachin
   EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
 }
 
+// A setup folder for an environment the machine lacks: setup's warning and its
+// message, exit 1, and the machine as before: no folder, no log, no
+// Add/Remove Programs entry registered on the way.
+TEST_F(SetupkitInstall, NoDetectedEnvironmentStopsWithSetupsMessageAndLeavesTheMachineAsBefore) {
+  const auto s = makeSetupFolder(p, {.name = "KitNoEnvironment", .onlyAbsentEnvironment = true});
+  const auto before = machineState(p);
+
+  const auto run = setupkit("install " + quoted(s.folder.substr(0, s.folder.size() - 1)) + " --dest " +
+                            quoted(s.destination));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.find("warning: Setup was unable to find IDE (Delphi or C++ Builder). "), 0u) << run.err;
+  const std::string ending = "\nThere is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.\n";
+  ASSERT_GE(run.err.size(), ending.size()) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.size() - ending.size()), ending) << run.err;
+  EXPECT_FALSE(p.files.folderExists(s.destination));
+  EXPECT_FALSE(p.registry.keyExists(RootKey::LocalMachine, kUninstallKey + "MyLib"));
+  const auto changes = changesSince(before);
+  EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+}
+
 }  // namespace
 }  // namespace hx::e2e

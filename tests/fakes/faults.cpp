@@ -29,12 +29,19 @@ bool Faults::hit(const std::string& op, const std::string& path) {
   for (const auto& rule : rules_) {
     if (rule.op != op) continue;
     if (rule.onCall != 0) {
-      if (rule.onCall == n) return true;
+      if (rule.onCall != n) continue;
+    } else if (!rule.pathPart.empty() && upper.find(rule.pathPart) == std::string::npos) {
       continue;
     }
-    if (rule.pathPart.empty() || upper.find(rule.pathPart) != std::string::npos) return true;
+    ++fired_[op];
+    return true;
   }
   return false;
+}
+
+int Faults::fired(const std::string& op) const {
+  const auto it = fired_.find(known(op));
+  return it == fired_.end() ? 0 : it->second;
 }
 
 int Faults::calls(const std::string& op) const {

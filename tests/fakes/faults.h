@@ -26,6 +26,9 @@ class Faults {
   // Counts the call and says whether it must fail.
   bool hit(const std::string& op, const std::string& path);
   int calls(const std::string& op) const;
+  // How many calls of `op` were made to fail: a sweep that arms a fault
+  // checks that it fired, or it tests nothing.
+  int fired(const std::string& op) const;
 
  private:
   const std::string& known(const std::string& op) const;
@@ -38,6 +41,7 @@ class Faults {
   std::vector<std::string> operations_;
   std::vector<Rule> rules_;
   std::map<std::string, int> counts_;
+  std::map<std::string, int> fired_;
   std::map<std::string, int> base_;
 };
 

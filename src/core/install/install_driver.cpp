@@ -29,6 +29,7 @@ void TFormProgress::RunInstallation() {
   InstallStatus = InstallState::Normal;
   endRequested_ = false;
   cancelRequested_ = false;
+  failure_.clear();
   view_.ShowProgress();
   try {
     if (run.MultipleProducts) {
@@ -120,7 +121,7 @@ void TFormProgress::StopIfCancelled() {
 void TFormProgress::Fatal(const std::string& message) {
   InstallStatus = InstallState::Failed;
   endRequested_ = true;
-  context_.platform.boxes.show(platform::BoxKind::Error, message, platform::Buttons::Ok);
+  failure_ = message;
 }
 
 void TFormProgress::CancelBtnClick() {

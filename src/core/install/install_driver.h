@@ -1,7 +1,8 @@
 // The engine behind the "Setup progress" window: every product of the run
 // through its steps under one progress bar, cancelling between files and
-// steps, and the fatal path. The Win32 form forwards its events here and
-// implements ProgressView.
+// steps, and the fatal path, whose message it keeps for the front end rather
+// than showing it. The Win32 form forwards its events here and implements
+// ProgressView.
 #pragma once
 
 #include <string>
@@ -40,20 +41,22 @@ class TFormProgress {
  public:
   TFormProgress(InstallContext& context, ProgressView& view);
 
-  // Installs every product of the run. Never raises: afterwards
-  // InstallStatus is Normal after a normal end; after a fatal error (already shown
-  // in an error box) or a confirmed cancel EndRequested() is true and setup
-  // must end, the run taken back first (the error box comes after that).
+  // Installs every product of the run. Never raises and shows no failure:
+  // afterwards InstallStatus is Normal after a normal end; after a fatal
+  // error (its text in FailureMessage()) or a confirmed cancel EndRequested()
+  // is true and setup must end, the run already taken back.
   void RunInstallation();
   // The Cancel button (and Esc): asks; Yes stops after the current file.
   void CancelBtnClick();
   // Any close request; false when the close is refused.
   bool FormClose();
-  // Run from the wizard's last page, once per installed product.
+  // Run from the wizard's last page, once per installed product; a failure
+  // ends setup as one of the installation does.
   void InstallHelpForSelectedIDEs(const setup::TSetupSettings& product);
 
   bool EndRequested() const { return endRequested_; }
-  bool CancelRequested() const { return cancelRequested_; }
+  // Setup's message after a fatal error, for the front end to show.
+  const std::string& FailureMessage() const { return failure_; }
   InstallContext& Context() { return context_; }
 
   InstallState InstallStatus = InstallState::Normal;
@@ -72,6 +75,7 @@ class TFormProgress {
   ProgressView& view_;
   bool endRequested_ = false;
   bool cancelRequested_ = false;
+  std::string failure_;
 };
 
 }  // namespace hx::install

@@ -3,7 +3,9 @@
 #include "build_settings.h"
 #include "platform/error.h"
 #include "util/fatal_error.h"
+#include "setup/ide_catalogue.h"
 #include "setup/ide_detection.h"
+#include "util/text.h"
 
 namespace hx::setup {
 namespace {
@@ -51,8 +53,8 @@ bool clbEnvironmentClickCheck(const EnvironmentList& list) {
   return false;
 }
 
-bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, IDEChoices& ides) {
-  if (set.NoLibFiles) return true;
+void MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, IDEChoices& ides) {
+  if (set.NoLibFiles) return;
   bool any = false;
   for (auto& ide : ides) ide.Selected = false;
   for (const auto& item : list.items) {
@@ -63,8 +65,16 @@ bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& set, ID
       any = true;
     }
   }
-  if (!any) throw FatalError("There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.");
-  return true;
+  if (!any) throw FatalError(kNoEnvironmentText);
+}
+
+EnvironmentItem* FindEnvironment(EnvironmentList& list, const std::string& name) {
+  const auto& catalogue = IDECatalogue();
+  for (auto& item : list.items)
+    if (text::equalsNoCase(item.text, name) ||
+        text::equalsNoCase(catalogue.at(static_cast<std::size_t>(item.row)).ShortName, name))
+      return &item;
+  return nullptr;
 }
 
 bool LooksLikeRunningIDE(const std::string& fullTitle) {

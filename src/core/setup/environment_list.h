@@ -39,6 +39,15 @@ struct EnvironmentList {
 EnvironmentList BuildEnvironmentList(platform::RegistryBackend& registry, const TSetupSettings& element0,
                                      IDEChoices& ides);
 
+// Setup's message when no environment is chosen.
+inline constexpr const char* kNoEnvironmentText =
+    "There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.";
+
+// The one way a name someone typed finds its item: the catalogue's short name
+// (D7) or the text the list shows (Delphi 7), in any letter case. nullptr when
+// the list does not offer it.
+EnvironmentItem* FindEnvironment(EnvironmentList& list, const std::string& name);
+
 // The warning shown when the wizard first appears after no detection.
 std::string NoIDEFoundWarning();
 
@@ -47,7 +56,7 @@ bool clbEnvironmentClickCheck(const EnvironmentList& list);
 
 // Turns the checks into the Selected flags of `ides`. Raises FatalError when
 // nothing is selected.
-bool MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& element0, IDEChoices& ides);
+void MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& element0, IDEChoices& ides);
 
 // Whether a top-level window title looks like a running environment.
 bool LooksLikeRunningIDE(const std::string& title);

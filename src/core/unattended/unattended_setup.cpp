@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "install/accept_destination.h"
 #include "install/destination_rules.h"
-#include "install/finish_steps.h"
-#include "install/rollback.h"
+#include "install/setup_run.h"
 #include "platform/error.h"
 #include "setup/environment_list.h"
 #include "setup/ide_catalogue.h"
@@ -18,10 +16,6 @@ namespace {
 using platform::BoxKind;
 using platform::Buttons;
 using setup::SetupExitCode;
-
-// The system's own text when no environment is selected.
-constexpr const char* kNoEnvironmentText =
-    "There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.";
 
 [[noreturn]] void refuse(const std::string& message) { throw BadCommandLine(message, setup::kSetupUsage); }
 
@@ -64,10 +58,7 @@ void UnattendedSetup::chooseProducts() {
     if (number > count)
       refuse("/PRODUCTS names product " + std::to_string(number) + ", but this setup has " +
              (count == 1 ? std::string("one product") : "products 1 to " + std::to_string(count)) + ".");
-  if (!set.MultipleProducts) return;
-  auto& checked = context_.choices.productsChecked;
-  checked.assign(static_cast<std::size_t>(count), !line_.products);
-  for (const int number : line_.products.value_or(std::vector<int>{})) checked[static_cast<std::size_t>(number - 1)] = true;
+  context_.choices.productsChecked = install::ProductChecks(set, line_.products);
 }
 
 std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
@@ -79,10 +70,7 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
     return std::nullopt;
   }
   // The warning the wizard shows when it first appears.
-  if (context_.state.WarnNoIDEFound) {
-    context_.state.WarnNoIDEFound = false;
-    boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
-  }
+  install::WarnIfNothingDetected(context_.state, boxes);
   if (line_.ides) {
     const auto& catalogue = setup::IDECatalogue();
     // Every name is checked before the first answer: a line wrong for this
@@ -90,11 +78,9 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
     // only on this one.
     std::vector<const setup::EnvironmentItem*> named;
     for (const auto& shortName : *line_.ides) {
-      const auto item = std::find_if(items.begin(), items.end(), [&](const setup::EnvironmentItem& i) {
-        return shortName == catalogue.at(static_cast<std::size_t>(i.row)).ShortName;
-      });
-      if (item == items.end()) refuse("/IDE names " + shortName + ", for which this setup has no library.");
-      named.push_back(&*item);
+      const setup::EnvironmentItem* item = setup::FindEnvironment(prepared_.environments, shortName);
+      if (!item) refuse("/IDE names " + shortName + ", for which this setup has no library.");
+      named.push_back(item);
     }
     for (const auto* item : named)
       if (!item->checked) {
@@ -106,39 +92,27 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
     for (auto& item : items)
       item.checked = std::find(named.begin(), named.end(), &item) != named.end();
   }
-  context_.choices.checkedEnvironments = 0;
-  for (const auto& item : items) context_.choices.checkedEnvironments += item.checked ? 1 : 0;
-  if (context_.choices.checkedEnvironments == 0) {
-    boxes.show(BoxKind::Error, kNoEnvironmentText, Buttons::Ok);
+  if (!install::EnvironmentChosen(prepared_.environments, set)) {
+    boxes.show(BoxKind::Error, setup::kNoEnvironmentText, Buttons::Ok);
     return SetupExitCode::NoEnvironment;
   }
   return std::nullopt;
 }
 
 SetupExitCode UnattendedSetup::Install() {
-  auto& boxes = context_.platform.boxes;
-  bool installationRan = false;  // it takes itself back when it stops
-  try {
-    if (!install::AcceptDestination(context_)) return SetupExitCode::Fatal;
-    if (!setup::MarkSelectedIDEs(prepared_.environments, context_.runSettings(), context_.state.IDEs))
-      return SetupExitCode::NoEnvironment;
-    setup::WarnIfIDERunning(context_.platform.system, boxes);
-    progress_.RunInstallation();
-    installationRan = true;
-    if (progress_.EndRequested() || progress_.InstallStatus != install::InstallState::Normal)
-      return SetupExitCode::Fatal;
-    // No text editor opens for nobody to read; help as the last page's box
-    // is set unless /NOHELP clears it.
-    const bool help = prepared_.help.checked && !line_.noHelp;
-    install::FinishSetup(progress_, {false, false, help, 0});
-    return progress_.EndRequested() ? SetupExitCode::Fatal : SetupExitCode::Installed;
-  } catch (const std::exception& e) {
-    // The wizard keeps its page after such a box; with nobody to choose
-    // again, the run ends, and a confirmed destination is taken back as
-    // the wizard takes it back when setup ends before the installation.
-    if (!installationRan && context_.confirmed) install::RollBackRun(context_);
-    boxes.show(BoxKind::Error, e.what(), Buttons::Ok);
-    return SetupExitCode::Fatal;
+  install::SetupRun run(context_, progress_, prepared_.environments);
+  // No text editor opens for nobody to read; help as the last page's box
+  // is set unless /NOHELP clears it.
+  const bool help = prepared_.help.checked && !line_.noHelp;
+  return Present(run.Run({false, false, help, 0}), context_.platform.boxes);
+}
+
+SetupExitCode Present(const install::RunOutcome& outcome, platform::MessageBoxes& boxes) {
+  if (!outcome.message.empty()) boxes.show(BoxKind::Error, outcome.message, Buttons::Ok);
+  switch (outcome.end) {
+    case install::RunEnd::Installed: return SetupExitCode::Installed;
+    case install::RunEnd::Refused: return outcome.code;
+    default: return SetupExitCode::Fatal;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "install/install_context.h"
 #include "install/install_driver.h"
+#include "install/setup_run.h"
 #include "run/background_view.h"
 #include "run/prepare_run.h"
 #include "setup/command_line.h"
@@ -33,8 +34,6 @@ class UnattendedSetup {
   // steps, as the wizard takes them. Only after Prepare returned nullopt.
   setup::SetupExitCode Install();
 
-  const run::PreparedRun& Prepared() const { return prepared_; }
-
  private:
   void chooseProducts();
   std::optional<setup::SetupExitCode> chooseEnvironments();
@@ -45,6 +44,10 @@ class UnattendedSetup {
   setup::SetupCommandLine line_;
   run::PreparedRun prepared_;
 };
+
+// The silent setup's presenter: setup's message into the log through `boxes`,
+// and the exit code.
+setup::SetupExitCode Present(const install::RunOutcome& outcome, platform::MessageBoxes& boxes);
 
 // An environment the command line names that this machine lacks: the text
 // the log gets before setup ends with NoEnvironment.

@@ -1,8 +1,6 @@
 #include "wizard/wizard.h"
 
-#include "install/accept_destination.h"
-#include "install/finish_steps.h"
-#include "install/rollback.h"
+#include "install/messages.h"
 #include "util/text.h"
 
 namespace hx::wizard {
@@ -23,7 +21,8 @@ std::string memoText(const std::vector<std::string>& lines) {
 
 TWizardForm::TWizardForm(install::InstallContext& context, install::TFormProgress& progress, WizardView& view,
                          BackgroundView& background)
-    : context_(context), progress_(progress), view_(view), background_(background) {}
+    : context_(context), progress_(progress), view_(view), background_(background),
+      run_(context, progress, prepared_.environments) {}
 
 bool TWizardForm::FormCreate() {
   context_.trace("TWizardForm.FormCreate 0");
@@ -31,8 +30,7 @@ bool TWizardForm::FormCreate() {
     createSteps();
   } catch (const Error& e) {
     // Whatever stops the creation leaves a wizard that cannot work: setup ends.
-    context_.platform.boxes.show(BoxKind::Error, e.message(), Buttons::Ok);
-    end();
+    present(run_.Stop(e.message()));
     return false;
   }
   context_.trace("TWizardForm.FormCreate ok");
@@ -81,11 +79,7 @@ void TWizardForm::replacePlaceholders() {
   }
 }
 
-void TWizardForm::FormShow() {
-  if (!context_.state.WarnNoIDEFound) return;
-  context_.state.WarnNoIDEFound = false;
-  context_.platform.boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
-}
+void TWizardForm::FormShow() { install::WarnIfNothingDetected(context_.state, context_.platform.boxes); }
 
 void TWizardForm::GoToPage(int direction) {
   if (direction != 0) {
@@ -123,15 +117,9 @@ bool TWizardForm::CheckPage(int index) {
   switch (index) {
     case pgConfig:
       takeChoices();
-      return install::AcceptDestination(context_);
-    case pgEnviroments: {
-      const auto checks = view_.EnvironmentChecks();
-      auto& environments = prepared_.environments;
-      for (std::size_t i = 0; i < environments.items.size() && i < checks.size(); ++i)
-        environments.items[i].checked = checks[i];
-      if (!setup::MarkSelectedIDEs(environments, context_.runSettings(), context_.state.IDEs)) return false;
+      return goesOn(run_.ConfirmDestination());
+    case pgEnviroments:
       return StartInstallation();
-    }
     case pgEnd:
       return FinishSetup();
     default:
@@ -143,37 +131,28 @@ void TWizardForm::takeChoices() {
   auto& choices = context_.choices;
   choices.destination = view_.Text(Control::edDest);
   choices.productsChecked = view_.ProductChecks();
-  choices.checkedEnvironments = 0;
-  for (bool checked : view_.EnvironmentChecks()) choices.checkedEnvironments += checked ? 1 : 0;
+  takeEnvironmentChecks();
   choices.installIntoIDE = view_.Checked(Control::cbInstallIntoIDE);
 }
 
 bool TWizardForm::StartInstallation() {
-  setup::WarnIfIDERunning(context_.platform.system, context_.platform.boxes);
   takeChoices();
-  progress_.RunInstallation();
-  installationRan_ = true;
-  if (progress_.EndRequested()) {
-    end();
-    return false;
-  }
-  return progress_.InstallStatus == install::InstallState::Normal;
+  return goesOn(run_.Install());
 }
 
 bool TWizardForm::FinishSetup() {
   const install::FinishChoices choices{view_.Checked(Control::cbReadme), view_.Checked(Control::cbHistory),
                                        view_.Checked(Control::cbHelp), view_.WindowHandle()};
-  install::FinishSetup(progress_, choices);
+  present(run_.Finish(choices));
   end();
   return true;
 }
 
 void TWizardForm::btnCancelClick() {
   if (endRequested_) return;
-  if (context_.platform.boxes.show(BoxKind::Confirmation, texts::CancelQuestion, Buttons::YesNo) == Answer::Yes) {
-    rollBackUnfinished();
-    end();
-  }
+  if (context_.platform.boxes.show(BoxKind::Confirmation, install::kExitSetupQuestion, Buttons::YesNo) ==
+      Answer::Yes)
+    present(run_.Cancel());
 }
 
 void TWizardForm::btnDirSearchClick() {
@@ -205,19 +184,26 @@ void TWizardForm::clbProductsClick() {
 }
 
 void TWizardForm::clbEnvironmentClickCheck() {
+  takeEnvironmentChecks();
+  view_.EnableNext(setup::clbEnvironmentClickCheck(prepared_.environments));
+}
+
+void TWizardForm::takeEnvironmentChecks() {
   const auto checks = view_.EnvironmentChecks();
   auto& environments = prepared_.environments;
   for (std::size_t i = 0; i < environments.items.size() && i < checks.size(); ++i)
     environments.items[i].checked = checks[i];
-  view_.EnableNext(setup::clbEnvironmentClickCheck(environments));
 }
 
-void TWizardForm::showFailure(const std::string& message) {
-  context_.platform.boxes.show(BoxKind::Error, message, Buttons::Ok);
+void TWizardForm::present(const install::RunOutcome& outcome) {
+  if (!outcome.message.empty()) context_.platform.boxes.show(BoxKind::Error, outcome.message, Buttons::Ok);
+  if (outcome.end != install::RunEnd::Installed && outcome.end != install::RunEnd::StayOnPage) end();
 }
 
-void TWizardForm::rollBackUnfinished() {
-  if (!installationRan_ && context_.confirmed) install::RollBackRun(context_);
+bool TWizardForm::goesOn(const std::optional<install::RunOutcome>& outcome) {
+  if (!outcome) return true;
+  present(*outcome);
+  return false;
 }
 
 void TWizardForm::end() {

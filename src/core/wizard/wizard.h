@@ -10,6 +10,7 @@
 
 #include "install/install_context.h"
 #include "install/install_driver.h"
+#include "install/setup_run.h"
 #include "platform/error.h"
 #include "run/background_view.h"
 #include "run/prepare_run.h"
@@ -91,15 +92,17 @@ class TWizardForm {
   bool StartInstallation();
   bool FinishSetup();
   void takeChoices();
+  void takeEnvironmentChecks();
   // Runs a user action: a failure is shown once and the page stays; after
-  // a FatalError setup ends.
+  // a FatalError setup ends, the run taken back first.
   template <typename Action>
   void guarded(Action action);
-  void showFailure(const std::string& message);
+  // The wizard's presenter: setup's message in a box, and the end of setup
+  // unless the page stays.
+  void present(const install::RunOutcome& outcome);
+  // True when the next page may follow; otherwise the outcome is presented.
+  bool goesOn(const std::optional<install::RunOutcome>& outcome);
   void end();
-  // Once the destination is confirmed the machine holds part of the product;
-  // a run that ends before its installation has finished takes that back.
-  void rollBackUnfinished();
 
   install::InstallContext& context_;
   install::TFormProgress& progress_;
@@ -110,8 +113,8 @@ class TWizardForm {
   std::string SetupTitle_;
   std::string BrowseDirectory_;
   run::PreparedRun prepared_;
+  install::SetupRun run_;  // over prepared_'s environments
   bool endRequested_ = false;
-  bool installationRan_ = false;  // it takes itself back when it stops
 };
 
 template <typename Action>
@@ -120,11 +123,9 @@ void TWizardForm::guarded(Action action) {
   try {
     action();
   } catch (const FatalError& e) {
-    rollBackUnfinished();
-    showFailure(e.message());
-    end();
+    present(run_.Stop(e.message()));
   } catch (const Error& e) {
-    showFailure(e.message());
+    present({install::RunEnd::StayOnPage, e.message(), setup::SetupExitCode::Fatal});
   }
 }
 

@@ -59,9 +59,6 @@ inline constexpr const char* Label9 = "Click Finish to complete Setup.";
 inline constexpr const char* cbHelp = "Install help files into IDE";
 inline constexpr const char* cbReadme = "Open the README file";
 inline constexpr const char* cbHistory = "Open the HISTORY file";
-inline constexpr const char* CancelQuestion =
-    "Setup is not complete. If you quit now, the program will not be installed.\r"
-    "You may run the Setup program again next time to complete the installation.\rExit Setup?";
 }  // namespace texts
 
 }  // namespace hx::wizard

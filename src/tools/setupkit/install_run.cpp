@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "install/accept_destination.h"
-#include "install/finish_steps.h"
 #include "install/install_driver.h"
 #include "install/rollback.h"
+#include "install/setup_run.h"
 #include "platform/error.h"
 #include "util/fatal_error.h"
 #include "run/prepare_run.h"
@@ -92,6 +91,12 @@ std::string detectedNames(const setup::EnvironmentList& list) {
   return names.empty() ? " none" : names;
 }
 
+// setupkit's presenter: setup's message on standard error, 0 only when installed.
+int present(const install::RunOutcome& outcome, std::ostream& err) {
+  if (!outcome.message.empty()) err << consoleText(outcome.message) << "\n";
+  return outcome.end == install::RunEnd::Installed ? 0 : 1;
+}
+
 }  // namespace
 
 std::optional<InstallArguments> ParseInstallArguments(const std::vector<std::string>& args, std::ostream& err) {
@@ -153,15 +158,14 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
     choices.agreementLines = prepared.agreementLines;
 
     if (set.MultipleProducts) {
-      choices.productsChecked.assign(static_cast<std::size_t>(set.ProductCount), !args.products);
       for (int n : args.products.value_or(std::vector<int>{})) {
         if (n < 1 || n > set.ProductCount) {
           err << "setupkit install: the set has products 1 to " << set.ProductCount << "; there is no product " << n
               << "\n";
           return 2;
         }
-        choices.productsChecked[static_cast<std::size_t>(n - 1)] = true;
       }
+      choices.productsChecked = install::ProductChecks(set, args.products);
       if (std::find(choices.productsChecked.begin(), choices.productsChecked.end(), true) ==
           choices.productsChecked.end()) {
         err << "setupkit install: no product chosen\n";
@@ -174,43 +178,33 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
 
     setup::EnvironmentList& environments = prepared.environments;
     if (!set.NoLibFiles) {
-      if (state.WarnNoIDEFound) boxes.show(BoxKind::Warning, setup::NoIDEFoundWarning(), Buttons::Ok);
+      install::WarnIfNothingDetected(state, boxes);
       if (!args.environments.empty()) {
+        std::vector<const setup::EnvironmentItem*> named;
         for (const auto& name : args.environments) {
-          const bool detected = std::any_of(environments.items.begin(), environments.items.end(), [&](const auto& item) {
-            return item.checked && text::equalsNoCase(item.text, name);
-          });
-          if (!detected) {
+          const setup::EnvironmentItem* item = setup::FindEnvironment(environments, name);
+          if (!item || !item->checked) {
             err << "setupkit install: \"" << name << "\" is not a detected environment; detected:"
                 << detectedNames(environments) << "\n";
             return 2;
           }
+          named.push_back(item);
         }
         for (auto& item : environments.items)
-          item.checked = std::any_of(args.environments.begin(), args.environments.end(),
-                                     [&](const auto& name) { return text::equalsNoCase(item.text, name); });
+          item.checked = std::find(named.begin(), named.end(), &item) != named.end();
       }
-      for (const auto& item : environments.items) choices.checkedEnvironments += item.checked ? 1 : 0;
     } else if (!args.environments.empty()) {
       err << "setupkit install: the product installs into no environment; --ide does not apply\n";
       return 2;
     }
 
     install::InstallContext context{platform, state, {}, folder, choices, {}, {}};
-    if (!install::AcceptDestination(context)) return 1;
-    if (!setup::MarkSelectedIDEs(environments, set, state.IDEs)) return 1;
-    setup::WarnIfIDERunning(platform.system, boxes);
-
     ConsoleProgress progress(err);
     install::TFormProgress engine(context, progress);
-    engine.RunInstallation();
-    if (engine.EndRequested() || engine.InstallStatus != install::InstallState::Normal) return 1;
-
+    install::SetupRun run(context, engine, environments);
     // The help box as the last page sets it; --no-help unchecks it.
     const bool help = args.help && prepared.help.checked;
-    boxes.finishing = true;
-    install::FinishSetup(engine, {false, false, help, 0});
-    return engine.EndRequested() ? 1 : 0;
+    return present(run.Run({false, false, help, 0}, [&] { boxes.finishing = true; }), err);
   } catch (const std::exception& e) {
     err << consoleText(e.what()) << "\n";
     return 1;

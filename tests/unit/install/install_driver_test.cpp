@@ -81,7 +81,8 @@ TEST(RunInstallation, ASetPutsEachProductInItsFolderAndTheSetsDocumentsBesideThe
                              "Rt70.bpl"))
         << product;
   }
-  EXPECT_EQ(f.contents("C:\\Suite\\license.txt"), "Agreement line 1\r\nAgreement line 2\r\n");
+  // The agreement as its page showed it: the set's shared pack is a copy of its first product's.
+  EXPECT_EQ(f.contents("C:\\Suite\\license.txt"), "Agreement of Halvex Charts\r\n");
   EXPECT_TRUE(f.fileExists("C:\\Suite\\readme.txt"));
   EXPECT_TRUE(f.fileExists("C:\\Suite\\Support.url"));
   EXPECT_TRUE(f.fileExists("C:\\Suite\\uninstall.exe"));
@@ -119,9 +120,9 @@ class CancellingView : public ConsoleView {
     }
   }
   // Runs the installation with Cancel pressed from this view.
-  void run(TFormProgress& engine) {
+  void run(TFormProgress& engine, Installation& setup) {
     progress = &engine;
-    engine.RunInstallation();
+    setup.RunWith(engine);
   }
   int at = 25;
   TFormProgress* progress = nullptr;
@@ -172,7 +173,7 @@ TEST(RunInstallation, CancelConfirmedStopsAfterTheCurrentFileAndNothingLaterRuns
           notInLog.push_back(path);
     };
     TFormProgress progress(setup.context, view);
-    view.run(progress);
+    view.run(progress, setup);
 
     EXPECT_TRUE(view.pressed);
     EXPECT_TRUE(progress.EndRequested());
@@ -204,7 +205,7 @@ TEST(RunInstallation, CancelDeclinedGoesOnAndTheWindowClosesAtTheEnd) {
   machine.boxes.answers = {Answer::No};
   CancellingView view;
   TFormProgress progress(setup.context, view);
-  view.run(progress);
+  view.run(progress, setup);
   EXPECT_TRUE(view.pressed);
   EXPECT_FALSE(progress.EndRequested());
   EXPECT_EQ(progress.InstallStatus, InstallState::Normal);
@@ -288,7 +289,7 @@ TEST(RunInstallation, EveryFatalErrorEndsSetupWithItsText) {
     else
       c.damage(machine);
     TFormProgress progress(setup.context, view);
-    progress.RunInstallation();
+    setup.RunWith(progress);
     EXPECT_EQ(progress.InstallStatus, InstallState::Failed);
     EXPECT_TRUE(progress.EndRequested());
     EXPECT_EQ(view.closes, 1);

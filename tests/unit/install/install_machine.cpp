@@ -228,22 +228,29 @@ std::vector<std::string> UndocumentedDifference(const std::vector<std::string>& 
 }
 
 Installation::Installation(fakes::FakePlatform& m)
-    : machine(m), context{m.platform, state, {}, kSetupFolder, {}, {}, {}}, progress(context, view) {}
+    : machine(m),
+      context{m.platform, state, {}, kSetupFolder, {}, {}, {}},
+      progress(context, view),
+      run(context, progress, prepared.environments) {}
 
 void Installation::Prepare(const std::string& destination, const std::vector<int>& rows) {
-  setup::LoadSettings(machine.files, kSetupFolder, state);
-  setup::CheckSetupFiles(machine.files, kSetupFolder, state);
-  environments = setup::BuildEnvironmentList(machine.registry, state.SetupSettings.at(0), state.IDEs);
+  run::LogoFileCheck background(machine.files);
+  prepared = run::PrepareRun(machine.platform, kSetupFolder, state, background);
   if (!rows.empty())
-    for (auto& item : environments.items)
+    for (auto& item : prepared.environments.items)
       item.checked = std::find(rows.begin(), rows.end(), item.row) != rows.end();
-  setup::MarkSelectedIDEs(environments, state.SetupSettings.at(0), state.IDEs);
   context.choices.destination = destination;
-  context.choices.checkedEnvironments = 0;
-  for (const auto& item : environments.items) context.choices.checkedEnvironments += item.checked ? 1 : 0;
-  const auto& run = state.SetupSettings.at(0);
-  context.choices.productsChecked.assign(run.MultipleProducts ? run.ProductCount : 0, true);
-  context.choices.agreementLines = {"Agreement line 1", "Agreement line 2"};
+  const auto& set = state.SetupSettings.at(0);
+  context.choices.productsChecked.assign(set.MultipleProducts ? set.ProductCount : 0, true);
+  context.choices.agreementLines = prepared.agreementLines;
+}
+
+bool Installation::goesOn(std::optional<RunOutcome> outcome) {
+  if (!outcome) return true;
+  if (!outcome->message.empty())
+    machine.platform.boxes.show(platform::BoxKind::Error, outcome->message, platform::Buttons::Ok);
+  stopped = std::move(outcome);
+  return false;
 }
 
 void Installation::All(const std::string& destination) {
@@ -262,22 +269,20 @@ InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::strin
   try {
     out.accepted = setup.Accept();
   } catch (const std::exception& e) {
-    out.message = e.what();  // the wizard shows it and stays on the page
+    out.message = e.what();  // reaches the window's boundary, which shows it; the page stays
   }
   if (out.accepted) {
     setup.Run();
     out.status = setup.progress.InstallStatus;
-    if (out.status == InstallState::Normal) {
+    if (!setup.stopped) {
       try {
         setup.Finish();
       } catch (const std::exception& e) {
         out.message = e.what();
       }
     }
-    if (setup.progress.EndRequested() && !machine.boxes.shown.empty() &&
-        machine.boxes.shown.back().kind == platform::BoxKind::Error)
-      out.message = machine.boxes.shown.back().text;
   }
+  if (setup.stopped) out.message = setup.stopped->message;
   setup.state.UninstallLog.reset();
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "install/accept_destination.h"
 #include "install/finish_steps.h"
 #include "install/install_driver.h"
+#include "install/setup_run.h"
+#include "run/prepare_run.h"
 #include "setup/environment_list.h"
 
 namespace hx::install::testing {
@@ -61,25 +64,38 @@ class ConsoleView : public ProgressView {
   std::function<void()> onUndoing;  // the moment the run is stopped, before anything is taken back
 };
 
-// setup from the destination page on, as the wizard drives it.
+// setup from the destination page on, as the wizard drives it: the run's
+// preparation, then its steps one at a time, each outcome presented as the
+// wizard presents it (setup's message in an error box).
 struct Installation {
   explicit Installation(fakes::FakePlatform& machine);
 
-  // Reads the settings, builds and marks the environment list (the detected
-  // ones, or `rows` when given) and fills the choices.
+  // Prepares the run as setup does, checks the detected environments, or
+  // `rows` when given, and fills the choices.
   void Prepare(const std::string& destination, const std::vector<int>& rows = {});
-  bool Accept() { return AcceptDestination(context); }
-  void Run() { progress.RunInstallation(); }
-  void Finish(bool help = true) { FinishSetup(progress, {false, false, help, 0}); }
+  // The destination page's Next: false when the page stays or setup ends.
+  bool Accept() { return goesOn(run.ConfirmDestination()); }
+  void Run() { goesOn(run.Install()); }
+  // The same through an engine of the test's own, reporting to its own view.
+  void RunWith(TFormProgress& engine) {
+    SetupRun own(context, engine, prepared.environments);
+    goesOn(own.Install());
+  }
+  void Finish(bool help = true) { goesOn(run.Finish({false, false, help, 0})); }
   // Everything: Prepare, Accept, Run, Finish.
   void All(const std::string& destination);
 
   fakes::FakePlatform& machine;
   run::RunState state;
-  setup::EnvironmentList environments;
+  run::PreparedRun prepared;
   InstallContext context;
   ConsoleView view;
   TFormProgress progress;
+  SetupRun run;
+  std::optional<RunOutcome> stopped;  // the outcome of the step that did not let the next follow
+
+ private:
+  bool goesOn(std::optional<RunOutcome> outcome);
 };
 
 // Where the wizard's steps from the destination page on left the user.

@@ -47,7 +47,7 @@ int ReportsOfARun(bool set) {
   EXPECT_TRUE(setup.Accept());
   CancelAt view;
   TFormProgress engine(setup.context, view);
-  engine.RunInstallation();
+  setup.RunWith(engine);
   EXPECT_EQ(engine.InstallStatus, InstallState::Normal);
   return view.reports;
 }
@@ -73,7 +73,7 @@ Stopped CancelledRun(fakes::FakePlatform& machine, int at) {
   view.onUndoing = [&] { out.logWhenStopped = machine.files.fileExists(kLog); };
   TFormProgress engine(setup.context, view);
   view.engine = &engine;
-  engine.RunInstallation();
+  setup.RunWith(engine);
   out.status = engine.InstallStatus;
   out.undoings = view.undoings;
   for (const auto& box : machine.boxes.shown) out.boxes.push_back(box.kind);
@@ -254,13 +254,14 @@ TEST(Rollback, EveryFileFaultOverAnEarlierInstallationKeepsItExactly) {
       const Earlier earlier(machine);
       Installation setup(machine);
       setup.Prepare(kDest, {kRowD7, kRowRS12});
-      machine.files.faults.failOnCall(op, machine.files.faults.calls(op) + n);
+      machine.files.faults.failOnCall(op, n);
       bool accepted = false;
       try {
         accepted = setup.Accept();
       } catch (const std::exception&) {
       }
       if (accepted) setup.Run();
+      EXPECT_EQ(machine.files.faults.fired(op), 1);
       machine.files.faults.clear();
       if (accepted && setup.progress.InstallStatus == InstallState::Normal) {
         setup.state.UninstallLog.reset();

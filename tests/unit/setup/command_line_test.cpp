@@ -14,6 +14,21 @@ namespace {
 
 using cmdline::Display;
 
+// The usage as the box and the log show it, word for word.
+constexpr const char* kUsage =
+    "Usage: setup.exe /SILENT or /VERYSILENT, then any of these options:\r\n"
+    "/SILENT: no wizard; the background and the progress window only, no question asked.\r\n"
+    "/VERYSILENT: nothing shown at all.\r\n"
+    "/DIR=\"folder\": the destination (default: the earlier installation's folder, else the proposed one).\r\n"
+    "/IDE=D7,D29,...: the environments by short name (default: the detected ones).\r\n"
+    "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
+    "/NOIDEINSTALL: no packages installed into the environments.\r\n"
+    "/NOHELP: no help installed.\r\n"
+    "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
+    "Options start with / or -, in any case.\r\n"
+    "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
+    "4 no environment to install into.";
+
 TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::Installed), 0);
   EXPECT_EQ(static_cast<int>(SetupExitCode::Fatal), 1);
@@ -119,7 +134,7 @@ TEST(ParseSetupCommandLine, RefusesWithTheFaultTheUsageAndTheLogWhenNamed) {
       ADD_FAILURE() << row.what << ": accepted";
     } catch (const BadCommandLine& e) {
       EXPECT_EQ(e.what(), row.message) << row.what;
-      EXPECT_EQ(e.usage(), kSetupUsage) << row.what;
+      EXPECT_EQ(e.usage(), kUsage) << row.what;
       EXPECT_EQ(e.logFile(), row.log) << row.what;
     }
   }

@@ -124,7 +124,7 @@ TEST(MarkSelectedIDEs, SelectsExactlyTheCheckedItems) {
   auto state = stateWithPacks({4, 6});
   state.ides[2].Selected = true;  // from an earlier pass
   EnvironmentList list{{{4, "Delphi 5", false}, {6, "Delphi 7", true}}};
-  EXPECT_TRUE(MarkSelectedIDEs(list, state.SetupSettings[0], state.ides));
+  MarkSelectedIDEs(list, state.SetupSettings[0], state.ides);
   std::vector<int> selected;
   for (int r = 0; r < kIDECount; ++r)
     if (state.ides[r].Selected) selected.push_back(r);
@@ -137,7 +137,7 @@ TEST(MarkSelectedIDEs, NothingCheckedEndsSetup) {
   EXPECT_EQ(errorOf([&] { MarkSelectedIDEs(list, state.SetupSettings[0], state.ides); }),
             "There is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.");
   state.SetupSettings[0].NoLibFiles = true;
-  EXPECT_TRUE(MarkSelectedIDEs(list, state.SetupSettings[0], state.ides));
+  EXPECT_NO_THROW(MarkSelectedIDEs(list, state.SetupSettings[0], state.ides));
 }
 
 TEST(WarnIfIDERunning, MatchesTitlesTheWayTheyAreWritten) {

@@ -122,5 +122,24 @@ TEST_F(SetupkitInstall, ADamagedLibraryPackEndsWithTheMessageAndTheMachineAsBefo
   EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
 }
 
+// With nothing detected there is nothing to install into: setup's warning and
+// its message, and the machine as it was, without even a folder or an
+// Add/Remove Programs entry made on the way.
+TEST_F(SetupkitInstall, NoDetectedEnvironmentEndsWithSetupsMessageAndTheMachineAsBefore) {
+  BuildSingleProductFolder(machine);
+  for (const char* key : {"Software\\Borland\\Delphi\\7.0", "Software\\Borland\\C++Builder\\6.0",
+                          "Software\\Borland\\BDS\\5.0", "Software\\Embarcadero\\BDS\\23.0"})
+    machine.registry.deleteKeyTree(platform::RootKey::CurrentUser, key);
+  const auto before = MachineState(machine);
+  const auto r = run(machine, {"C:\\Setup", "--dest", "C:\\Grid"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find("warning: Setup was unable to find IDE (Delphi or C++ Builder). "), 0u) << r.err;
+  const std::string message = "\nThere is no enviroments (Delphi, C++ Builder) to install to. Setup aborted.\n";
+  ASSERT_GE(r.err.size(), message.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - message.size()), message) << r.err;
+  EXPECT_EQ(Difference(before, MachineState(machine)), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace hx::setupkit

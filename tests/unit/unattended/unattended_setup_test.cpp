@@ -63,8 +63,8 @@ TEST(UnattendedSetup, OptionsSetTheDestinationTheEnvironmentsAndTheBoxes) {
   ASSERT_EQ(run.driver.Prepare(), std::nullopt);
   EXPECT_EQ(run.context.choices.destination, "C:\\Team Libs\\Grid");
   EXPECT_FALSE(run.context.choices.installIntoIDE);
-  EXPECT_EQ(run.context.choices.checkedEnvironments, 2);
   EXPECT_EQ(run.driver.Install(), SetupExitCode::Installed);
+  EXPECT_EQ(run.context.choices.checkedEnvironments, 2);
   EXPECT_EQ(SelectedRows(run.state), (std::vector<int>{kRowD7, kRowRS12}));
   // Nothing registered into the IDEs' package lists.
   EXPECT_EQ(machine.registry.readString(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\23.0\\Known Packages x64",

@@ -1,0 +1,103 @@
+#include "install/setup_run.h"
+
+#include "install/accept_destination.h"
+#include "install/rollback.h"
+#include "util/fatal_error.h"
+
+namespace hx::install {
+
+using setup::SetupExitCode;
+
+bool EnvironmentChosen(const setup::EnvironmentList& environments, const setup::TSetupSettings& element0) {
+  if (element0.NoLibFiles) return true;
+  for (const auto& item : environments.items)
+    if (item.checked) return true;
+  return false;
+}
+
+std::vector<bool> ProductChecks(const setup::TSetupSettings& element0, const std::optional<std::vector<int>>& numbers) {
+  if (!element0.MultipleProducts) return {};
+  std::vector<bool> checked(static_cast<std::size_t>(element0.ProductCount), !numbers);
+  for (const int number : numbers.value_or(std::vector<int>{})) checked.at(static_cast<std::size_t>(number - 1)) = true;
+  return checked;
+}
+
+void WarnIfNothingDetected(run::RunState& state, platform::MessageBoxes& boxes) {
+  if (!state.WarnNoIDEFound) return;
+  state.WarnNoIDEFound = false;
+  boxes.show(platform::BoxKind::Warning, setup::NoIDEFoundWarning(), platform::Buttons::Ok);
+}
+
+SetupRun::SetupRun(InstallContext& context, TFormProgress& engine, setup::EnvironmentList& environments)
+    : context_(context), engine_(engine), environments_(environments) {}
+
+RunOutcome SetupRun::Run(const FinishChoices& finish, const std::function<void()>& finishing) {
+  if (!EnvironmentChosen(environments_, context_.runSettings()))
+    return {RunEnd::Refused, setup::kNoEnvironmentText, SetupExitCode::NoEnvironment};
+  try {
+    if (auto stopped = ConfirmDestination()) {
+      // Nobody is there to choose again: the page's refusal ends the run.
+      if (stopped->end == RunEnd::StayOnPage) return Stop(stopped->message);
+      return *stopped;
+    }
+    if (auto stopped = Install()) return *stopped;
+    if (finishing) finishing();
+    return Finish(finish);
+  } catch (const std::exception& e) {
+    return Stop(e.what());
+  }
+}
+
+std::optional<RunOutcome> SetupRun::ConfirmDestination() {
+  try {
+    if (!AcceptDestination(context_)) return RunOutcome{RunEnd::StayOnPage, "", SetupExitCode::Fatal};
+  } catch (const FatalError& e) {
+    return Stop(e.message());
+  } catch (const Error& e) {
+    return RunOutcome{RunEnd::StayOnPage, e.message(), SetupExitCode::Fatal};
+  }
+  return std::nullopt;
+}
+
+std::optional<RunOutcome> SetupRun::Install() {
+  try {
+    setup::MarkSelectedIDEs(environments_, context_.runSettings(), context_.state.IDEs);
+  } catch (const Error& e) {
+    return Stop(e.message());
+  }
+  context_.choices.checkedEnvironments = 0;
+  for (const auto& item : environments_.items) context_.choices.checkedEnvironments += item.checked ? 1 : 0;
+  setup::WarnIfIDERunning(context_.platform.system, context_.platform.boxes);
+  engine_.RunInstallation();
+  engineRan_ = true;
+  if (engine_.InstallStatus == InstallState::Normal && !engine_.EndRequested()) return std::nullopt;
+  return engineOutcome();
+}
+
+RunOutcome SetupRun::Finish(const FinishChoices& finish) {
+  FinishSetup(engine_, finish);
+  if (engine_.EndRequested()) return engineOutcome();
+  return {RunEnd::Installed, "", SetupExitCode::Installed};
+}
+
+RunOutcome SetupRun::engineOutcome() {
+  // The engine has taken the run back itself.
+  if (engine_.InstallStatus == InstallState::Cancelled) return {RunEnd::Cancelled, "", SetupExitCode::Fatal};
+  return {RunEnd::Stopped, engine_.FailureMessage(), SetupExitCode::Fatal};
+}
+
+RunOutcome SetupRun::Cancel() {
+  takeBack();
+  return {RunEnd::Cancelled, "", SetupExitCode::Fatal};
+}
+
+RunOutcome SetupRun::Stop(const std::string& message) {
+  takeBack();
+  return {RunEnd::Stopped, message, SetupExitCode::Fatal};
+}
+
+void SetupRun::takeBack() {
+  if (!engineRan_ && context_.confirmed) RollBackRun(context_);
+}
+
+}  // namespace hx::install
