@@ -160,7 +160,7 @@ SystemFolders systemFolders() {
 std::string keptUninstallerFolder(const std::string& product) {
   char common[MAX_PATH] = "";
   SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES_COMMON, nullptr, SHGFP_TYPE_CURRENT, common);
-  return std::string(common) + "\\Halvex Software\\" + product + "\\";
+  return std::string(common) + "\\Halvex Software\\" + (product.empty() ? "" : product + "\\");
 }
 
 std::vector<std::string> visibleWindows(DWORD processId) {

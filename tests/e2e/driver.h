@@ -93,6 +93,7 @@ SystemFolders systemFolders();
 // uninstaller and its log in: below the Common Files folder that the
 // programs under test see (the test program has their width), with a
 // trailing backslash.
+// Without a product, the publisher's folder that holds them all.
 std::string keptUninstallerFolder(const std::string& product);
 
 // What a console program printed, its lines ending in LF as written (the

@@ -250,6 +250,12 @@ SetupFolder makeSetupFolder(win32::Win32Platform& p, const SetupFolderOptions& o
 std::vector<std::string> machineState(win32::Win32Platform& p) {
   std::vector<std::string> out;
   for (const char* root : {"C:\\HxE2E\\", "C:\\HxIDE\\"}) listFiles(p, root, out);
+  // The kept uninstallers and their logs, and the publisher's folder itself.
+  const std::string kept = keptUninstallerFolder("");
+  if (p.files.folderExists(kept)) {
+    out.push_back("folder " + kept);
+    listFiles(p, kept, out);
+  }
   // Runtime packages go to the system folder; its own files are many and
   // large, so they are listed by name only.
   const SystemFolders system = systemFolders();
