@@ -9,6 +9,7 @@ enum class SetupExitCode : int {
   BadCommandLine = 2,      // nothing was changed
   AnotherSetupRunning = 3,
   NoEnvironment = 4,       // no environment to install into
+  MissingRights = 5,       // cannot write HKLM or the system folder; nothing was changed
 };
 
 }  // namespace hx::setup

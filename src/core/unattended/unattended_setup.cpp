@@ -4,6 +4,7 @@
 
 #include "install/destination_rules.h"
 #include "install/setup_run.h"
+#include "run/rights_check.h"
 #include "platform/error.h"
 #include "setup/environment_list.h"
 #include "setup/ide_catalogue.h"
@@ -33,6 +34,10 @@ std::optional<SetupExitCode> UnattendedSetup::Prepare() {
   auto& boxes = context_.platform.boxes;
   try {
     prepared_ = run::PrepareRun(context_.platform, context_.setupFolder, context_.state, background_);
+    run::CheckRights(context_.platform, context_.state);
+  } catch (const run::MissingRights& e) {
+    boxes.show(BoxKind::Error, e.what(), Buttons::Ok);
+    return SetupExitCode::MissingRights;
   } catch (const std::exception& e) {
     boxes.show(BoxKind::Error, e.what(), Buttons::Ok);
     return SetupExitCode::Fatal;

@@ -1,6 +1,7 @@
 #include "wizard/wizard.h"
 
 #include "install/messages.h"
+#include "run/rights_check.h"
 #include "util/text.h"
 
 namespace hx::wizard {
@@ -39,6 +40,8 @@ bool TWizardForm::FormCreate() {
 
 void TWizardForm::createSteps() {
   prepared_ = run::PrepareRun(context_.platform, context_.setupFolder, context_.state, background_);
+  // Before the first page: a run without the rights would fail at its end.
+  run::CheckRights(context_.platform, context_.state);
   const setup::TSetupSettings& set = context_.runSettings();
 
   if (set.MultipleProducts) {

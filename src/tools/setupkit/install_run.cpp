@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "util/fatal_error.h"
 #include "run/prepare_run.h"
+#include "run/rights_check.h"
 #include "setup/environment_list.h"
 #include "util/text.h"
 
@@ -150,6 +151,7 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
     }
     run::LogoFileCheck background(platform.files);
     run::PreparedRun prepared = run::PrepareRun(platform, folder, state, background);
+    run::CheckRights(platform, state);
     const auto& set = state.SetupSettings.at(0);
 
     install::InstallChoices choices;

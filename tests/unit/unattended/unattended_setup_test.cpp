@@ -2,6 +2,7 @@
 // change nothing, and the exit codes.
 #include <gtest/gtest.h>
 
+#include "run/rights_check.h"
 #include "unattended_fixture.h"
 #include "util/bad_command_line.h"
 
@@ -220,6 +221,54 @@ TEST(UnattendedSetup, AMissingSetupFileEndsWithOneBeforeAnyWindow) {
   EXPECT_EQ(run.Run(), SetupExitCode::Fatal);
   EXPECT_NE(run.Log().find("GShared.eid"), std::string::npos) << run.Log();
   EXPECT_FALSE(machine.files.folderExists("C:\\Program Files\\Halvex Grid"));
+}
+
+// Run without an administrator's rights, setup would skip the Add/Remove
+// Programs entry and fail on the runtime packages at the end of its run: it
+// says so first, with a code of its own, and changes nothing.
+TEST(UnattendedSetup, WithoutTheRightsItNeedsSetupEndsWithFiveBeforeAnyChange) {
+  const struct {
+    const char* what;
+    void (*arm)(fakes::FakePlatform&);
+    const char* place;
+  } rows[] = {
+      {"the machine's uninstall key cannot be written",
+       [](fakes::FakePlatform& m) { m.registry.faults.failAlways("openKey", "CurrentVersion\\Uninstall"); },
+       "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+      {"the system folder cannot be written",
+       [](fakes::FakePlatform& m) { m.files.faults.failAlways("createFolder", "system32"); },
+       "C:\\WINDOWS\\system32"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    fakes::FakePlatform machine;
+    PrepareMachine(machine);
+    const auto before = install::testing::MachineState(machine);
+    row.arm(machine);
+    SilentRun run(machine, "/VERYSILENT /LOG=C:\\setup.log");
+    EXPECT_EQ(run.Run(), SetupExitCode::MissingRights);
+    EXPECT_EQ(run.Log(), std::string("Setup cannot write to ") + row.place +
+                             ". Installing Halvex Grid needs the rights of an administrator: start setup again with "
+                             "\"Run as administrator\".\r\n");
+    machine.files.deleteFile("C:\\setup.log");
+    machine.registry.faults.clear();
+    machine.files.faults.clear();
+    EXPECT_EQ(install::testing::Difference(before, install::testing::MachineState(machine)),
+              std::vector<std::string>{});
+  }
+}
+
+// A product without runtime packages never writes the system folder: it
+// needs no rights there.
+TEST(UnattendedSetup, AProductWithoutRuntimePackagesNeedsNoSystemFolder) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  machine.files.faults.failAlways("createFolder", "system32");
+  run::RunState state;
+  state.SetupSettings.resize(1);
+  EXPECT_EQ(run::UnwritablePlace(machine.platform, state), std::nullopt);
+  state.SetupSettings[0].TargetIDEs[6].RunTimePackageFileName64 = "GRt70.bpl";
+  EXPECT_EQ(run::UnwritablePlace(machine.platform, state), "C:\\WINDOWS\\system32");
 }
 
 }  // namespace
