@@ -54,10 +54,36 @@ std::optional<std::string> Win32System::nativeSystemFolder() {
   return text::withTrailingBackslash(std::string(buffer, n)) + "Sysnative\\";
 }
 
+namespace {
+// `wide` in the ANSI code page, exactly; nothing when a character has no
+// equivalent there (the "A" calls would hand back '?' in its place, a name
+// that leads nowhere).
+std::optional<std::string> exactAnsi(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  BOOL lost = FALSE;
+  const auto size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lost);
+  if (n <= 0 || lost) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), n, nullptr, &lost);
+  if (lost) return std::nullopt;
+  return out;
+}
+}  // namespace
+
 std::string Win32System::tempFolder() {
-  char buffer[MAX_PATH + 1];
-  const DWORD n = GetTempPathA(sizeof buffer, buffer);
-  return text::withTrailingBackslash(std::string(buffer, n));
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  if (n == 0 || n > MAX_PATH) throwError("");
+  const std::wstring wide(buffer, n);
+  if (const auto ansi = exactAnsi(wide)) return text::withTrailingBackslash(*ansi);
+  // A profile named outside the code page (a Japanese user name on a German
+  // Windows): its short name is plain ASCII where the volume keeps them.
+  wchar_t shortName[MAX_PATH + 1];
+  const DWORD s = GetShortPathNameW(wide.c_str(), shortName, MAX_PATH + 1);
+  if (s > 0 && s <= MAX_PATH)
+    if (const auto ansi = exactAnsi(std::wstring(shortName, s))) return text::withTrailingBackslash(*ansi);
+  throwError("The temporary folder cannot be named in this system's code page", ERROR_INVALID_NAME);
 }
 
 std::string Win32System::programFilesFolder() {

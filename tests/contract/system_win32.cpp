@@ -87,6 +87,36 @@ TEST(DeleteAtRestartWin32, KeepsTheNameTheFileHasWithoutRedirection) {
   }
 }
 
+// A profile named outside the ANSI code page: the "A" call would hand back
+// '?' for each such letter, a folder that is not there; the short name is.
+TEST(TempFolderWin32, OutsideTheCodePageItIsNamedByItsShortName) {
+  const std::wstring wide = L"C:\\HxTempCheck\\\u0416\u0443\u043a \u6771\u4eac";
+  CreateDirectoryW(L"C:\\HxTempCheck", nullptr);
+  CreateDirectoryW(wide.c_str(), nullptr);
+  wchar_t savedTemp[MAX_PATH] = L"", savedTmp[MAX_PATH] = L"";
+  GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
+  GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
+  SetEnvironmentVariableW(L"TEMP", wide.c_str());
+  SetEnvironmentVariableW(L"TMP", wide.c_str());
+  win32::Win32Platform win32;
+  std::string folder;
+  try {
+    folder = win32.system.tempFolder();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  SetEnvironmentVariableW(L"TEMP", savedTemp);
+  SetEnvironmentVariableW(L"TMP", savedTmp);
+  EXPECT_EQ(folder.find('?'), std::string::npos) << folder;
+  EXPECT_EQ(folder.back(), '\\') << folder;
+  EXPECT_TRUE(win32.files.folderExists(folder)) << folder;
+  win32.files.writeAll(folder + "probe.txt", "x");
+  EXPECT_EQ(win32.files.readAll(folder + "probe.txt"), "x");
+  win32.files.deleteFile(folder + "probe.txt");
+  RemoveDirectoryW(wide.c_str());
+  RemoveDirectoryW(L"C:\\HxTempCheck");
+}
+
 TEST(ProgramFilesFolderWin32, IsAnExistingFolderWithATrailingBackslash) {
   win32::Win32Platform win32;
   const std::string folder = win32.system.programFilesFolder();

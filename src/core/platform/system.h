@@ -31,6 +31,9 @@ class System {
   // Sysnative alias), with a trailing backslash; nothing on a 32-bit Windows.
   // Raises PlatformError when the system cannot tell.
   virtual std::optional<std::string> nativeSystemFolder() = 0;
+  // With a trailing backslash, in the ANSI code page (its short name when
+  // the long one has characters outside it). Raises PlatformError when it
+  // cannot be named there at all.
   virtual std::string tempFolder() = 0;
   // The folder programs are installed in, as this program sees it (a 32-bit
   // program on 64-bit Windows: the one for 32-bit programs), with a trailing
