@@ -178,7 +178,16 @@ std::string programOf(const std::string& command) {
 // installation of the product may come.
 bool uninstallerGone(const std::string& command) {
   const std::string program = programOf(command);
-  return waitUntil([&] { return GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES; }, 40000);
+  // The kept uninstaller's folder goes with it, a moment after.
+  const std::string folder = program.substr(0, program.rfind('\\'));
+  const std::string kept = keptUninstallerFolder("");
+  const bool keptFolder = _strnicmp(folder.c_str(), kept.c_str(), kept.size()) == 0;
+  return waitUntil(
+      [&] {
+        return GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES &&
+               (!keptFolder || GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES);
+      },
+      40000);
 }
 }  // namespace
 

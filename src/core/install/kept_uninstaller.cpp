@@ -49,14 +49,12 @@ std::optional<KeptUninstaller> MakeKeptUninstallerFolder(platform::Platform& pla
   const std::string bare = text::withoutTrailingBackslash(kept.folder);
   bool made = false;
   BestEffort([&] {
-    // Only what lies below Common Files is ever setup's own. The product's
-    // folder always is, also when an uninstall that has just ended has yet
-    // to remove it: recorded each time, it goes with the last uninstall.
-    const auto missing = files.missingFolders(bare);
-    if (!missing.empty() && missing.front().size() < bare.size() && missing.front().size() > commonFiles.size())
-      kept.foldersMade.push_back(missing.front());
+    // The publisher's folder and the product's are always setup's own,
+    // also when an earlier installation (or an uninstall that has just
+    // ended and has yet to remove them) made them: recorded each time, they
+    // go with the last uninstall that leaves them empty.
     made = files.createFolderPath(bare);
-    kept.foldersMade.push_back(bare);
+    kept.foldersMade = {text::folderPart(bare), bare};
   });
   if (!made) {
     RemoveKeptFolders(files, kept);
