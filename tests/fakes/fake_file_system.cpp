@@ -111,7 +111,10 @@ class FakeFile : public platform::File {
     auto end = static_cast<std::size_t>(pos_) + count;
     if (!owner_.fits(size(), std::max(size(), static_cast<std::int64_t>(end)), path_))
       throw PlatformError(platform::writeErrorText(path_));
-    if (node_->bytes.size() < end) node_->bytes.resize(end);
+    if (node_->bytes.size() < end) {
+      owner_.usedBytes_ += static_cast<std::int64_t>(end - node_->bytes.size());
+      node_->bytes.resize(end);
+    }
     if (count) std::memcpy(node_->bytes.data() + pos_, data, count);
     pos_ = static_cast<std::int64_t>(end);
   }
@@ -205,8 +208,7 @@ bool FakeFileSystem::removeFolder(const std::string& path) {
   const std::string k = key(path);
   if (k.size() <= 3) return false;  // a drive root
   const std::string prefix = k + "\\";
-  for (auto& [other, node] : nodes_)
-    if (other.compare(0, prefix.size(), prefix) == 0) return false;  // not empty
+  if (!below(prefix).empty()) return false;  // not empty
   if (text::upperAscii(text::withTrailingBackslash(normalise(current_))) == prefix) return false;  // in use
   nodes_.erase(k);
   return true;
@@ -217,6 +219,7 @@ bool FakeFileSystem::deleteFile(const std::string& path) {
   auto it = nodes_.find(key(path));
   if (it == nodes_.end() || it->second->folder || it->second->readOnly || it->second->isOpen())
     return false;
+  usedBytes_ -= static_cast<std::int64_t>(it->second->bytes.size());
   nodes_.erase(it);
   return true;
 }
@@ -236,6 +239,7 @@ bool FakeFileSystem::copyFile(const std::string& source, const std::string& dest
     nodes_[key(dest)] = node;
     dst = node.get();
   }
+  usedBytes_ += static_cast<std::int64_t>(bytes.size()) - static_cast<std::int64_t>(dst->bytes.size());
   dst->bytes = bytes;
   dst->readOnly = src->readOnly;  // CopyFile carries the attribute
   return true;
@@ -273,7 +277,10 @@ std::unique_ptr<platform::File> FakeFileSystem::open(const std::string& path, Op
       auto other = weak.lock();
       if (!allows(other->share, write) || !allows(share, other->write)) return fail(kInUse);
     }
-    if (create) node->bytes.clear();
+    if (create) {
+      usedBytes_ -= static_cast<std::int64_t>(node->bytes.size());
+      node->bytes.clear();
+    }
   }
   auto state = std::make_shared<OpenState>(OpenState{write, share});
   node->opens.push_back(state);
@@ -285,8 +292,7 @@ std::vector<std::string> FakeFileSystem::findFiles(const std::string& mask) {
   const std::string folder = text::folderPart(mask);
   const std::string pattern = text::namePart(mask);
   const std::string prefix = text::withTrailingBackslash(key(folder.empty() ? current_ : folder));
-  for (auto& [k, node] : nodes_) {
-    if (k.size() <= prefix.size() || k.compare(0, prefix.size(), prefix) != 0) continue;
+  for (auto& [k, node] : below(prefix)) {
     if (k.find('\\', prefix.size()) != std::string::npos) continue;
     const std::string name = text::namePart(node->spelling);
     if (wildcardMatch(pattern, name)) names.push_back(name);
@@ -299,8 +305,7 @@ std::vector<platform::FolderEntry> FakeFileSystem::listFolder(const std::string&
   std::vector<platform::FolderEntry> entries;
   if (faults.hit("listFolder", folder) || !folderExists(folder)) return entries;
   const std::string prefix = text::withTrailingBackslash(key(folder));
-  for (auto& [k, node] : nodes_) {
-    if (k.size() <= prefix.size() || k.compare(0, prefix.size(), prefix) != 0) continue;
+  for (auto& [k, node] : below(prefix)) {
     if (k.find('\\', prefix.size()) != std::string::npos) continue;
     const EntryKind kind = !node->folder ? EntryKind::File : node->link ? EntryKind::FolderLink : EntryKind::Folder;
     entries.push_back({text::namePart(node->spelling), kind});
@@ -308,15 +313,16 @@ std::vector<platform::FolderEntry> FakeFileSystem::listFolder(const std::string&
   return entries;
 }
 
-std::int64_t FakeFileSystem::usedBytes() const {
-  std::int64_t used = 0;
-  for (const auto& [k, node] : nodes_) used += static_cast<std::int64_t>(node->bytes.size());
-  return used;
+FakeFileSystem::Range FakeFileSystem::below(const std::string& prefix) {
+  auto end = nodes_.lower_bound(prefix);
+  const auto begin = end;
+  while (end != nodes_.end() && end->first.compare(0, prefix.size(), prefix) == 0) ++end;
+  return {begin, end};
 }
 
 bool FakeFileSystem::fits(std::int64_t oldSize, std::int64_t newSize, const std::string& path) {
   if (newSize <= oldSize) return true;
-  const std::int64_t after = usedBytes() - oldSize + newSize;
+  const std::int64_t after = usedBytes_ - oldSize + newSize;
   if (quotaBytes >= 0 && after > quotaBytes) {
     refusedForSpace = fullPath(path);
     return false;

@@ -50,7 +50,7 @@ class FakeFileSystem : public platform::FileSystem {
   // The disk's size: a write or copy that would make all files together
   // larger fails as on a full disk, writing nothing. Negative: no limit.
   std::int64_t quotaBytes = -1;
-  std::int64_t usedBytes() const;
+  std::int64_t usedBytes() const { return usedBytes_; }
   // The file of the last write or copy refused for want of room.
   std::string refusedForSpace;
   // Every write or copy that made the files larger, with the total after it:
@@ -81,7 +81,21 @@ class FakeFileSystem : public platform::FileSystem {
   std::string fullPath(const std::string& path) const;
   bool tooLong(const std::string& path, std::size_t limit);
 
-  std::map<std::string, std::shared_ptr<Node>> nodes_;  // by upper-cased normalised path
+  using Nodes = std::map<std::string, std::shared_ptr<Node>>;
+  struct Range {
+    Nodes::iterator first, last;
+    Nodes::iterator begin() const { return first; }
+    Nodes::iterator end() const { return last; }
+    bool empty() const { return first == last; }
+  };
+  // The nodes whose keys start with `prefix`: neighbours in the sorted map,
+  // so that a folder's look at its contents costs what they are, not the disk.
+  Range below(const std::string& prefix);
+
+  Nodes nodes_;  // by upper-cased normalised path
+  // What all files hold together, kept as they change: summed at every
+  // write, it made a product of n files cost n² in the fake.
+  std::int64_t usedBytes_ = 0;
   std::string current_ = "C:\\";
   std::vector<std::string> atReboot_;
 };

@@ -1,6 +1,7 @@
 #include "install/accept_destination.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <cstdint>
@@ -294,12 +295,11 @@ void RecordEstimatedSize(InstallContext& context) {
   if (!log) return;
   auto& files = context.platform.files;
   std::uint64_t bytes = 0;
-  std::vector<std::string> counted;
+  // A file written twice (over an earlier copy of the run's own) counts
+  // once; a set keeps that look from growing with every file before it.
+  std::set<std::string> counted;
   for (const auto& file : log->WrittenFiles()) {
-    if (std::find_if(counted.begin(), counted.end(),
-                     [&](const std::string& seen) { return text::equalsNoCase(seen, file); }) != counted.end())
-      continue;
-    counted.push_back(file);
+    if (!counted.insert(text::upperAscii(file)).second) continue;
     // A file that cannot be measured (gone, in use) only makes the figure smaller.
     BestEffort([&] {
       if (files.fileExists(file))

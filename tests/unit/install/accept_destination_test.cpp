@@ -6,6 +6,7 @@
 
 #include "install_machine.h"
 #include "platform/error.h"
+#include "uninstlog/log_entries.h"
 
 namespace hx::install::testing {
 namespace {
@@ -277,6 +278,53 @@ TEST_F(AcceptDestinationTest, ReinstallingRecordsTheEarlierTextsAndUninstallGive
     return std::find(before.begin(), before.end(), line) == before.end() && line.back() == '=';
   });
   EXPECT_EQ(Difference(before, after), std::vector<std::string>{});
+}
+
+// The Add/Remove Programs size counts each file the run wrote once, by its
+// path without regard to letter case, whatever entry recorded it. Every
+// file here holds 1 KB; the uninstaller and its icon, copied on the
+// destination page, add a few bytes, which round up to one more.
+TEST(AcceptDestination, TheEstimatedSizeCountsEachWrittenFileOnce) {
+  const std::string kB(1024, 'x');
+  const struct {
+    const char* behaviour;
+    std::vector<uninstlog::LogLine> entries;
+    std::vector<std::string> gone;  // deleted after they were written
+    std::uint32_t kilobytes;
+  } cases[] = {
+      {"two files", {uninstlog::FileEntry("C:\\Grid\\A.pas"), uninstlog::FileEntry("C:\\Grid\\B.pas")}, {}, 3},
+      {"one file recorded twice",
+       {uninstlog::FileEntry("C:\\Grid\\A.pas"), uninstlog::FileEntry("C:\\Grid\\A.pas")}, {}, 2},
+      {"one file in two spellings",
+       {uninstlog::FileEntry("C:\\Grid\\A.pas"), uninstlog::FileEntry("c:\\GRID\\a.PAS")}, {}, 2},
+      {"one name in two folders",
+       {uninstlog::FileEntry("C:\\Grid\\A.pas"), uninstlog::FileEntry("C:\\Grid\\Sub\\A.pas")}, {}, 3},
+      {"a kept and a shared file as well",
+       {uninstlog::FileEntry("C:\\Grid\\A.pas"), uninstlog::BackedUpFileEntry("C:\\Grid\\B.pas", "C:\\Grid\\Backup\\B"),
+        uninstlog::SharedFileEntry("C:\\Grid\\C.bpl", "C:\\Grid\\C.bpl", false)},
+       {},
+       4},
+      {"a file gone since", {uninstlog::FileEntry("C:\\Grid\\A.pas"), uninstlog::FileEntry("C:\\Grid\\B.pas")},
+       {"C:\\Grid\\B.pas"},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    fakes::FakePlatform fresh;
+    PrepareFourEnvironments(fresh);
+    BuildSingleProductFolder(fresh);
+    Installation setup(fresh);
+    setup.Prepare("C:\\Grid");
+    ASSERT_TRUE(setup.Accept());
+    for (const auto& entry : c.entries) {
+      fresh.files.addFile(entry.field1, kB);
+      setup.state.UninstallLog->WriteEntry(entry);
+    }
+    for (const auto& path : c.gone) fresh.files.deleteFile(path);
+    RecordEstimatedSize(setup.context);
+    EXPECT_EQ(fresh.registry.readDword(RootKey::LocalMachine, kArpKey, "EstimatedSize"), c.kilobytes);
+    setup.state.UninstallLog.reset();
+  }
 }
 
 TEST_F(AcceptDestinationTest, TheAssociationNeedsAnExtensionAndAFileType) {
