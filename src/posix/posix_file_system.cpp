@@ -357,6 +357,12 @@ bool PosixFileSystem::copyFile(const std::string& source, const std::string& des
 
 bool PosixFileSystem::deleteFileAtReboot(const std::string&) { return false; }
 
+bool PosixFileSystem::isLink(const std::string& path) {
+  struct stat info {};
+  if (lstat(resolve(path).c_str(), &info) != 0) return false;
+  return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
+}
+
 std::unique_ptr<platform::File> PosixFileSystem::open(const std::string& path, OpenMode mode, platform::Share) {
   const bool create = mode == OpenMode::Create;
   const std::string verb = create ? "Cannot create file \"" : "Cannot open file \"";

@@ -95,6 +95,18 @@ bool Win32FileSystem::copyFile(const std::string& source, const std::string& des
   return CopyFileA(source.c_str(), dest.c_str(), failIfExists) != 0;
 }
 
+bool Win32FileSystem::isLink(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  // The name itself, not what a link leads to; no access to the contents.
+  UniqueHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  return file && GetFileInformationByHandle(file.get(), &info) && info.nNumberOfLinks > 1;
+}
+
 bool Win32FileSystem::deleteFileAtReboot(const std::string& path) {
   // The name is kept as given and used when the system starts, without the
   // redirection that led this program to the file: it is turned into the

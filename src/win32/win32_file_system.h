@@ -15,6 +15,7 @@ class Win32FileSystem : public platform::FileSystem {
   bool deleteFile(const std::string& path) override;
   bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) override;
   bool deleteFileAtReboot(const std::string& path) override;
+  bool isLink(const std::string& path) override;
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode,
                                        platform::Share share) override;
   std::vector<std::string> findFiles(const std::string& mask) override;

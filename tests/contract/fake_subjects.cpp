@@ -17,6 +17,10 @@ FileSystemSubject fakeFileSystemSubject() {
           [](const std::string& link, const std::string&) {
             fs.addFolderLink(link);
             return true;
+          },
+          [](const std::string& link, const std::string&, bool) {
+            fs.addFileLink(link);
+            return true;
           }};
 }
 

@@ -256,6 +256,29 @@ TEST_P(FileSystemContract, ListsAFolderLinkAsALink) {
                                                          {"Real", platform::EntryKind::Folder}}));
 }
 
+// A log or trace an elevated program writes must never be written through a
+// link another user left under its name: such a name is told apart, and
+// writing a file of one's own there replaces the link, leaving its target.
+TEST_P(FileSystemContract, TellsLinksToFilesApartAndWritesAnOwnFileInTheirPlace) {
+  fs->writeAll(dir + "target.txt", "theirs");
+  EXPECT_FALSE(fs->isLink(dir + "target.txt"));
+  EXPECT_FALSE(fs->isLink(dir + "missing.txt"));
+  EXPECT_FALSE(fs->isLink(dir));
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "a second name" : "a symbolic link");
+    const std::string link = dir + (hard ? "hard.txt" : "soft.txt");
+    if (!GetParam().makeFileLink(link, dir + "target.txt", hard)) {
+      ADD_FAILURE() << "no file link made here";
+      continue;
+    }
+    EXPECT_TRUE(fs->isLink(link));
+    fs->writeOwnFile(link, "ours");
+    EXPECT_FALSE(fs->isLink(link));
+    EXPECT_EQ(fs->readAll(link), "ours");
+    EXPECT_EQ(fs->readAll(dir + "target.txt"), "theirs");
+  }
+}
+
 TEST_P(FileSystemContract, CurrentFolderFollowsSetCurrentFolder) {
   const std::string before = fs->currentFolder();
   fs->createFolderPath(dir + "Here");

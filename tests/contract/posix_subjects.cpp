@@ -59,6 +59,16 @@ FileSystemSubject posixFileSystemSubject() {
             std::filesystem::create_directory_symlink(fs.hostPath(target), fs.hostPath(link), ec);
             return !ec;
           },
+      .makeFileLink =
+          [](const std::string& link, const std::string& target, bool hard) {
+            auto& fs = posixFiles();
+            std::error_code ec;
+            if (hard)
+              std::filesystem::create_hard_link(fs.hostPath(target), fs.hostPath(link), ec);
+            else
+              std::filesystem::create_symlink(fs.hostPath(target), fs.hostPath(link), ec);
+            return !ec;
+          },
       .noShareModes = "POSIX has no share modes: a second open of a file, or deleting an open one, is never refused",
       .noDeleteAtRestart = "no file here stays in use by the system until a restart, so nothing is left to delete then",
       .noDriveLetters = "paths have no drive letters here; one that names a drive is refused",

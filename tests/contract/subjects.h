@@ -20,6 +20,9 @@ struct FileSystemSubject {
   // Makes `link` a link to the folder `target`; false when the platform
   // cannot make one here.
   std::function<bool(const std::string& link, const std::string& target)> makeFolderLink;
+  // Makes `link` a second name of the file `target` (`hard`) or a symbolic
+  // link to it; false when the platform cannot make one here.
+  std::function<bool(const std::string& link, const std::string& target, bool hard)> makeFileLink;
   // What this file system leaves out by design, each with the reason (empty:
   // it has it). The cases that need it are skipped and say why.
   std::string noShareModes = {};

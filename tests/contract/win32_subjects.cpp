@@ -35,6 +35,12 @@ std::vector<FileSystemSubject> fileSystemSubjects() {
              // tells a link apart: there is no link to list then.
              const DWORD attributes = GetFileAttributesA(link.c_str());
              return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+           },
+           [](const std::string& link, const std::string& target, bool hard) {
+             if (hard) return CreateHardLinkA(link.c_str(), target.c_str(), nullptr) != FALSE;
+             if (!CreateSymbolicLinkA(link.c_str(), target.c_str(), 0)) return false;
+             const DWORD attributes = GetFileAttributesA(link.c_str());
+             return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
            }}};
 }
 

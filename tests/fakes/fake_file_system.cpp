@@ -368,6 +368,16 @@ void FakeFileSystem::addFile(const std::string& path, const std::string& bytes) 
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 
+void FakeFileSystem::addFileLink(const std::string& path) {
+  addFile(path, "");
+  find(path)->link = true;
+}
+
+bool FakeFileSystem::isLink(const std::string& path) {
+  auto* n = find(path);
+  return n && n->link && !n->folder;
+}
+
 void FakeFileSystem::addFolderLink(const std::string& path) {
   createFolderPath(path);
   find(path)->link = true;

@@ -38,6 +38,9 @@ class FakeFileSystem : public platform::FileSystem {
   void addDrive(char letter);
   void addFile(const std::string& path, const std::string& bytes = "");  // creates parents
   void addFolder(const std::string& path) { createFolderPath(path); }
+  // A file whose name is a link (see isLink); deleting it removes the link.
+  void addFileLink(const std::string& path);
+  bool isLink(const std::string& path) override;
   // A folder that lists as a link; it is created with its parents.
   void addFolderLink(const std::string& path);
   std::string contents(const std::string& path);

@@ -43,6 +43,11 @@ void FileSystem::append(const std::string& path, const std::string& bytes) {
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 
+void FileSystem::writeOwnFile(const std::string& path, const std::string& bytes) {
+  if (isLink(path) && !deleteFile(path)) throw PlatformError("Cannot create file \"" + path + "\". It is a link.");
+  writeAll(path, bytes);
+}
+
 std::vector<std::string> FileSystem::missingFolders(const std::string& path) {
   std::vector<std::string> missing;
   for (std::size_t i = 1; i <= path.size(); ++i) {

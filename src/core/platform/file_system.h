@@ -64,6 +64,13 @@ class FileSystem {
   virtual bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) = 0;
   // Asks for the file to be deleted when the machine next starts.
   virtual bool deleteFileAtReboot(const std::string& path) = 0;
+  // The name is a link to something else: a symbolic link or other
+  // reparse point, or a file with more than one name (a hard link). Writing
+  // through it would write what it leads to. False where there is none.
+  virtual bool isLink(const std::string&) { return false; }
+  // Writes `bytes` as a new file of this program's own: a link by that name
+  // (see isLink) is removed first, never written through.
+  void writeOwnFile(const std::string& path, const std::string& bytes);
 
   // Raises PlatformError with the platform's text, naming the file:
   // "Cannot open file \"<path>\". <reason>" or "Cannot create file ...".

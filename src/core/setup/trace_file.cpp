@@ -29,6 +29,12 @@ void TraceFile::DeleteTraceFile() {
 
 void TraceFile::WriteTrace(const std::string& text) {
   if (!enabled_) return;
+  // The setup folder may be anyone's: a link left under the trace's name
+  // would have an elevated setup write where it leads.
+  if (files_.isLink(fileName_) && !files_.deleteFile(fileName_)) {
+    enabled_ = false;
+    return;
+  }
   std::unique_ptr<platform::File> file;
   const bool opened = platform::retryBounded(system_, kOpenAttempts, kOpenPauseMs, [&] {
     try {

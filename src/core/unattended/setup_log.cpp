@@ -23,11 +23,17 @@ std::string oneLine(const std::string& text) {
 
 SetupLog::SetupLog(platform::FileSystem& files, std::optional<std::string> file)
     : files_(files), file_(std::move(file)) {
-  if (file_) BestEffort([&] { files_.writeAll(*file_, ""); });
+  // Run elevated, setup must not write through a link another user left
+  // under the name.
+  if (file_) BestEffort([&] { files_.writeOwnFile(*file_, ""); });
 }
 
 void SetupLog::Line(const std::string& text) {
-  if (file_) BestEffort([&] { files_.append(*file_, oneLine(text) + "\r\n"); });
+  if (!file_) return;
+  BestEffort([&] {
+    if (files_.isLink(*file_)) files_.deleteFile(*file_);
+    files_.append(*file_, oneLine(text) + "\r\n");
+  });
 }
 
 platform::Answer LogBoxes::show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
@@ -54,7 +60,7 @@ void LoggedProgress::SetProgress(int percent) {
 int ReportBadCommandLine(platform::Platform& platform, const BadCommandLine& refusal) {
   // The usage keeps its own lines: it is read by the person who typed the line.
   if (refusal.logFile())
-    BestEffort([&] { platform.files.writeAll(*refusal.logFile(), refusal.text() + "\r\n"); });
+    BestEffort([&] { platform.files.writeOwnFile(*refusal.logFile(), refusal.text() + "\r\n"); });
   else
     platform.boxes.show(platform::BoxKind::Error, refusal.text(), platform::Buttons::Ok);
   return static_cast<int>(setup::SetupExitCode::BadCommandLine);

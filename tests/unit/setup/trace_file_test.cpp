@@ -23,6 +23,17 @@ TEST(TraceFile, AppendsEachTextWithCRLFAndNothingElse) {
   EXPECT_EQ(fake.files.contents(kTrace), "a\r\nb\r\n");
 }
 
+// A link another user left under the trace's name is removed, never
+// written through.
+TEST(TraceFile, ALinkUnderItsNameIsReplacedByAFileOfItsOwn) {
+  fakes::FakePlatform fake;
+  fake.files.addFileLink(kTrace);
+  TraceFile trace(fake.files, fake.system, kTrace);
+  trace.WriteTrace("a");
+  EXPECT_FALSE(fake.files.isLink(kTrace));
+  EXPECT_EQ(fake.files.contents(kTrace), "a\r\n");
+}
+
 TEST(TraceFile, AnEarlierRunsTraceIsDeletedAtStart) {
   fakes::FakePlatform fake;
   fake.files.addFile(kTrace, "old\r\n");

@@ -34,6 +34,20 @@ TEST(LogBoxes, EveryTextButAQuestionIsOneLineOfTheLogAndNothingIsShown) {
   EXPECT_TRUE(machine.boxes.shown.empty());
 }
 
+// /LOG names a link another user left (to a file of the system's, say): the
+// elevated setup writes a file of its own in its place, never through it.
+TEST(LogBoxes, ALinkUnderTheLogsNameIsReplacedNeverWrittenThrough) {
+  fakes::FakePlatform machine;
+  machine.files.addFileLink(kLog);
+  SetupLog log(machine.files, kLog);
+  EXPECT_FALSE(machine.files.isLink(kLog));
+  machine.files.deleteFile(kLog);
+  machine.files.addFileLink(kLog);  // put back while setup runs
+  log.Line("0%");
+  EXPECT_FALSE(machine.files.isLink(kLog));
+  EXPECT_EQ(machine.files.contents(kLog), "0%\r\n");
+}
+
 TEST(LogBoxes, WithoutALogFileTheTextsAreDropped) {
   fakes::FakePlatform machine;
   SetupLog log(machine.files, std::nullopt);
