@@ -84,16 +84,18 @@ std::string BatchFileText(const std::optional<std::string>& oemFolder, bool remo
   // that must follow the deletion stands on the same line.
   if (removeFolder) {
     bat += "CD /D " + outside + " & DEL /F/Q " + path("uninstall.bat") + " & RMDIR /Q " + bare;
+    for (std::size_t i = 0; i < parents.size(); ++i) bat += " & RMDIR /Q %HXUP" + std::to_string(i + 1) + "% 2>NUL";
     // Where the interpreter keeps the running batch file open (Wine does),
     // the file goes only when the interpreter ends, and the folder is not
     // empty yet: a second interpreter removes it a moment later (started
     // minimised: Wine's interpreter does not outlive the first one's hidden
-    // console when it shares it). The folder reaches it in a variable, so
-    // that its name is not parsed again.
+    // console when it shares it). Where the folder is gone already (Windows)
+    // none is started, so that a silent uninstall shows no console. The
+    // folder reaches it in a variable, so that its name is not parsed again.
     std::string thenParents;
     for (std::size_t i = 0; i < parents.size(); ++i)
       thenParents += " ^& RMDIR /Q %%HXUP" + std::to_string(i + 1) + "%% 2^>NUL";
-    bat += " & START \"\" /MIN " + kCmd + " /D /V:OFF /C " + kPing + " 127.0.0.1 -n " +
+    bat += " & IF EXIST %HXDIR% START \"\" /MIN " + kCmd + " /D /V:OFF /C " + kPing + " 127.0.0.1 -n " +
            pingCount(waits.beforeFolderRetrySeconds) + " ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL" + thenParents + crlf;
   } else {
     bat += "DEL /F/Q " + path("uninstall.bat") + crlf;

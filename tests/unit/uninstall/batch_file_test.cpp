@@ -15,7 +15,7 @@ using testing::Machine;
 // interpreter removes the folder a moment later; it reads the folder from
 // the variable set at the top, never from its own command line.
 const std::string kFolderRetry =
-    " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 3 "
+    " & IF EXIST %HXDIR% START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 3 "
     "^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL";
 
 // The wait for the uninstaller, by the system's PING.
@@ -126,7 +126,7 @@ TEST(BatchFile, TheWaitsAreTheBuildsChoice) {
                 waitLine(2) + "CD /D \"C:\\DEST\\\"\r\n" + deleteUninstaller("\"C:\\DEST\\uninstall.exe\"") +
                 "DEL /F/Q \"C:\\DEST\\uninstall.log\"\r\n"
                 "CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
-                " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+                " & IF EXIST %HXDIR% START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
                 "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n");
 }
 
@@ -148,8 +148,8 @@ TEST(BatchFile, TheFoldersSetupMadeAboveTheLogsFolderGoAfterIt) {
            deleteUninstaller("\"C:\\CF\\HALVEX\\GRID\\uninstall.exe\"") +
            "DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.log\"\r\n"
            "CD /D \"C:\\CF\\HALVEX\\GRID\\..\\..\" & DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.bat\" & "
-           "RMDIR /Q \"C:\\CF\\HALVEX\\GRID\""
-           " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+           "RMDIR /Q \"C:\\CF\\HALVEX\\GRID\" & RMDIR /Q %HXUP1% 2>NUL"
+           " & IF EXIST %HXDIR% START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
            "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL ^& RMDIR /Q %%HXUP1%% 2^>NUL\r\n"},
       {"only its own folder made by setup", "D\tC:\\CF\\Halvex\\Grid\r\nF\tC:\\Dest\\a.dll\r\n",
        "SETLOCAL DISABLEDELAYEDEXPANSION\r\n"
@@ -159,7 +159,7 @@ TEST(BatchFile, TheFoldersSetupMadeAboveTheLogsFolderGoAfterIt) {
            "DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.log\"\r\n"
            "CD /D \"C:\\CF\\HALVEX\\GRID\\..\" & DEL /F/Q \"C:\\CF\\HALVEX\\GRID\\uninstall.bat\" & "
            "RMDIR /Q \"C:\\CF\\HALVEX\\GRID\""
-           " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+           " & IF EXIST %HXDIR% START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
            "127.0.0.1 -n 1 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\r\n"},
   };
   for (const auto& row : rows) {
