@@ -77,7 +77,7 @@ TEST(ReportUninstallLog, ListsWhatTheUninstallerWouldDoAndChangesNothing) {
             "%SystemRoot%\\System32\\PING.EXE 127.0.0.1 -n 2 >NUL & GOTO HXDELETE)\n"
             "   DEL /F/Q \"C:\\DEST\\uninstall.log\"\n"
             "   CD /D \"C:\\DEST\\..\" & DEL /F/Q \"C:\\DEST\\uninstall.bat\" & RMDIR /Q \"C:\\DEST\""
-            " & START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
+            " & IF EXIST %HXDIR% START \"\" /MIN %SystemRoot%\\System32\\CMD.EXE /D /V:OFF /C %SystemRoot%\\System32\\PING.EXE "
             "127.0.0.1 -n 3 ^>NUL ^& RMDIR /Q %%HXDIR%% 2^>NUL\n");
 
   EXPECT_EQ(fake.registry.dump(), before);
