@@ -55,18 +55,22 @@ std::optional<std::string> Win32System::nativeSystemFolder() {
 }
 
 namespace {
-// `wide` in the ANSI code page, exactly; nothing when a character has no
-// equivalent there (the "A" calls would hand back '?' in its place, a name
-// that leads nowhere).
-std::optional<std::string> exactAnsi(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  BOOL lost = FALSE;
-  const auto size = static_cast<int>(wide.size());
-  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lost);
-  if (n <= 0 || lost) return std::nullopt;
+// `unicode` in the code page, exactly; nothing when a character has no exact
+// equivalent there: the "A" calls would give '?' in its place, and a best fit
+// ("\u0142" as "l") another name, either leading to some other file. Exact
+// only when the way back gives the same characters.
+std::optional<std::string> inCodePageExactly(const std::wstring& unicode, UINT codePage) {
+  if (unicode.empty()) return std::string();
+  const auto wide = static_cast<int>(unicode.size());
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int n = WideCharToMultiByte(codePage, flags, unicode.data(), wide, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::nullopt;
   std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), n, nullptr, &lost);
-  if (lost) return std::nullopt;
+  WideCharToMultiByte(codePage, flags, unicode.data(), wide, out.data(), n, nullptr, nullptr);
+  const int back = MultiByteToWideChar(codePage, 0, out.data(), n, nullptr, 0);
+  std::wstring again(static_cast<std::size_t>(back > 0 ? back : 0), L'\0');
+  if (back > 0) MultiByteToWideChar(codePage, 0, out.data(), n, again.data(), back);
+  if (again != unicode) return std::nullopt;
   return out;
 }
 }  // namespace
@@ -76,13 +80,14 @@ std::string Win32System::tempFolder() {
   const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
   if (n == 0 || n > MAX_PATH) throwError("");
   const std::wstring wide(buffer, n);
-  if (const auto ansi = exactAnsi(wide)) return text::withTrailingBackslash(*ansi);
+  if (const auto ansi = inCodePageExactly(wide, GetACP())) return text::withTrailingBackslash(*ansi);
   // A profile named outside the code page (a Japanese user name on a German
   // Windows): its short name is plain ASCII where the volume keeps them.
   wchar_t shortName[MAX_PATH + 1];
   const DWORD s = GetShortPathNameW(wide.c_str(), shortName, MAX_PATH + 1);
   if (s > 0 && s <= MAX_PATH)
-    if (const auto ansi = exactAnsi(std::wstring(shortName, s))) return text::withTrailingBackslash(*ansi);
+    if (const auto ansi = inCodePageExactly(std::wstring(shortName, s), GetACP()))
+      return text::withTrailingBackslash(*ansi);
   throwError("The temporary folder cannot be named in this system's code page", ERROR_INVALID_NAME);
 }
 
@@ -131,19 +136,7 @@ std::optional<std::string> Win32System::ansiToOem(const std::string& text) {
   if (wide <= 0) return std::nullopt;
   std::wstring unicode(static_cast<std::size_t>(wide), L'\0');
   MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, unicode.data(), wide);
-  // No best fit: "\u0142" must not become "l" and so name another folder.
-  const UINT oem = GetOEMCP();
-  const DWORD flags = oem == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const int n = WideCharToMultiByte(oem, flags, unicode.data(), wide, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::nullopt;
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(oem, flags, unicode.data(), wide, out.data(), n, nullptr, nullptr);
-  // Exact only when the way back gives the same characters.
-  const int back = MultiByteToWideChar(oem, 0, out.data(), n, nullptr, 0);
-  std::wstring again(static_cast<std::size_t>(back > 0 ? back : 0), L'\0');
-  if (back > 0) MultiByteToWideChar(oem, 0, out.data(), n, again.data(), back);
-  if (again != unicode) return std::nullopt;
-  return out;
+  return inCodePageExactly(unicode, GetOEMCP());
 }
 
 int Win32System::ansiCodePage() { return static_cast<int>(GetACP()); }

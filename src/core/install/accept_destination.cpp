@@ -87,14 +87,10 @@ void TakeBackConfirmation(InstallContext& context) {
 
   if (context.state.UninstallLog) {
     context.state.UninstallLog->DeleteOnDestroy = !previous.earlierLog;
-    context.state.UninstallLog->DeleteKeptOnDestroy = previous.kept && !previous.kept->earlierLog;
     context.state.UninstallLog.reset();
   }
   if (previous.earlierLog) BestEffort([&] { files.writeAll(previous.logFile, *previous.earlierLog); });
-  if (previous.kept) {
-    if (previous.kept->earlierLog) BestEffort([&] { files.writeAll(previous.kept->logFile, *previous.kept->earlierLog); });
-    RemoveKeptFolders(files, *previous.kept);
-  }
+  if (previous.kept) PutKeptBack(files, *previous.kept);
 }
 
 // The log records `file` as one of setup's.
@@ -126,19 +122,13 @@ void StartKeptLog(platform::FileSystem& files, const ConfirmedDestination& journ
 
 // Puts both logs back as they were after a failed start.
 void RestoreLogs(platform::FileSystem& files, const ConfirmedDestination& journal) {
-  const auto restore = [&](const std::string& file, const std::optional<std::string>& earlier) {
-    BestEffort([&] {
-      if (!earlier)
-        files.deleteFile(file);
-      else
-        files.writeAll(file, *earlier);
-    });
-  };
-  restore(journal.logFile, journal.earlierLog);
-  if (journal.kept) {
-    restore(journal.kept->logFile, journal.kept->earlierLog);
-    RemoveKeptFolders(files, *journal.kept);
-  }
+  BestEffort([&] {
+    if (!journal.earlierLog)
+      files.deleteFile(journal.logFile);
+    else
+      files.writeAll(journal.logFile, *journal.earlierLog);
+  });
+  if (journal.kept) PutKeptBack(files, *journal.kept);
 }
 
 // Where the run keeps the files it writes over: the temporary folder, or

@@ -8,6 +8,11 @@
 namespace hx::install {
 namespace {
 
+void RemoveKeptFolders(platform::FileSystem& files, const KeptUninstaller& kept) {
+  for (auto it = kept.foldersMade.rbegin(); it != kept.foldersMade.rend(); ++it)
+    BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
+}
+
 // The batch file waits five seconds for the uninstaller to end and tries
 // its deletions for ten more.
 constexpr int kEndedUninstallTries = 200;
@@ -63,9 +68,14 @@ std::optional<KeptUninstaller> MakeKeptUninstallerFolder(platform::Platform& pla
   return kept;
 }
 
-void RemoveKeptFolders(platform::FileSystem& files, const KeptUninstaller& kept) {
-  for (auto it = kept.foldersMade.rbegin(); it != kept.foldersMade.rend(); ++it)
-    BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
+void PutKeptBack(platform::FileSystem& files, const KeptUninstaller& kept) {
+  BestEffort([&] {
+    if (kept.earlierLog)
+      files.writeAll(kept.logFile, *kept.earlierLog);
+    else if (files.fileExists(kept.logFile))
+      files.deleteFile(kept.logFile);
+  });
+  RemoveKeptFolders(files, kept);
 }
 
 }  // namespace hx::install

@@ -42,7 +42,8 @@ std::optional<KeptUninstaller> MakeKeptUninstallerFolder(platform::Platform& pla
 // there.
 bool WaitForEndedUninstall(platform::Platform& platform, const std::string& folder);
 
-// Removes the folders made for it when nothing is left in them.
-void RemoveKeptFolders(platform::FileSystem& files, const KeptUninstaller& kept);
+// Takes the kept pair's part of a run back: its log as it was before (or
+// none), and the folders made for it when nothing is left in them.
+void PutKeptBack(platform::FileSystem& files, const KeptUninstaller& kept);
 
 }  // namespace hx::install

@@ -120,15 +120,7 @@ void RollBackRun(InstallContext& context, const std::function<void(int percent)>
     logBack = run.earlierLog || !files.fileExists(run.logFile);
   });
   if (!logBack) context.trace("Rollback: could not restore " + run.logFile);
-  if (run.kept) {
-    BestEffort([&] {
-      if (run.kept->earlierLog)
-        files.writeAll(run.kept->logFile, *run.kept->earlierLog);
-      else if (files.fileExists(run.kept->logFile))
-        files.deleteFile(run.kept->logFile);
-    });
-    RemoveKeptFolders(files, *run.kept);
-  }
+  if (run.kept) PutKeptBack(files, *run.kept);
   if (run.created) {
     // The folder and the parents setup made for it, children first.
     std::vector<std::string> folders = run.foldersOnTheWay;

@@ -43,8 +43,10 @@ void FileSystem::append(const std::string& path, const std::string& bytes) {
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 
+bool FileSystem::dropLink(const std::string& path) { return !isLink(path) || deleteFile(path); }
+
 void FileSystem::writeOwnFile(const std::string& path, const std::string& bytes) {
-  if (isLink(path) && !deleteFile(path)) throw PlatformError("Cannot create file \"" + path + "\". It is a link.");
+  if (!dropLink(path)) throw PlatformError("Cannot create file \"" + path + "\". It is a link.");
   writeAll(path, bytes);
 }
 

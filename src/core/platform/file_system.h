@@ -68,8 +68,11 @@ class FileSystem {
   // reparse point, or a file with more than one name (a hard link). Writing
   // through it would write what it leads to. False where there is none.
   virtual bool isLink(const std::string&) { return false; }
+  // Removes a link by that name (see isLink), never what it leads to; true
+  // when no link bears the name afterwards.
+  bool dropLink(const std::string& path);
   // Writes `bytes` as a new file of this program's own: a link by that name
-  // (see isLink) is removed first, never written through.
+  // is dropped first, never written through.
   void writeOwnFile(const std::string& path, const std::string& bytes);
 
   // Raises PlatformError with the platform's text, naming the file:

@@ -31,7 +31,7 @@ void TraceFile::WriteTrace(const std::string& text) {
   if (!enabled_) return;
   // The setup folder may be anyone's: a link left under the trace's name
   // would have an elevated setup write where it leads.
-  if (files_.isLink(fileName_) && !files_.deleteFile(fileName_)) {
+  if (!files_.dropLink(fileName_)) {
     enabled_ = false;
     return;
   }

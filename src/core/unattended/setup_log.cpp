@@ -31,8 +31,7 @@ SetupLog::SetupLog(platform::FileSystem& files, std::optional<std::string> file)
 void SetupLog::Line(const std::string& text) {
   if (!file_) return;
   BestEffort([&] {
-    if (files_.isLink(*file_)) files_.deleteFile(*file_);
-    files_.append(*file_, oneLine(text) + "\r\n");
+    if (files_.dropLink(*file_)) files_.append(*file_, oneLine(text) + "\r\n");
   });
 }
 

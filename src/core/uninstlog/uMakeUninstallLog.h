@@ -51,8 +51,6 @@ class THXMakeUninstallLog {
   void AddFile(const std::string& fileName);
 
   const std::string& LogFileName() const { return logFileName_; }
-  // Empty without a kept copy.
-  const std::string& KeptLogFileName() const { return keptLogFileName_; }
   // The files this writer recorded as written (created, counted or written
   // over), in log order.
   std::vector<std::string> WrittenFiles() const;

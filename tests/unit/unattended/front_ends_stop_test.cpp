@@ -39,20 +39,11 @@ void PrepareMachine(fakes::FakePlatform& machine, Stop stop) {
 // the environments page, after the destination page registered the product.
 Stopped ThroughTheWizard(fakes::FakePlatform& machine, Stop stop) {
   Stopped result;
-  run::RunState state;
-  install::InstallContext context{machine.platform, state, {}, install::testing::kSetupFolder, {}, {}, {}};
-  wizard::testing::NullProgressView progressView;
-  install::TFormProgress progress{context, progressView};
-  wizard::testing::RecordingView view;
-  wizard::testing::RecordingBackground background{machine.files};
-  wizard::TWizardForm form{context, progress, view, background};
-  EXPECT_TRUE(form.FormCreate());
-  form.FormShow();
-  view.checks[Control::cbReadme] = false;
-  view.checks[Control::cbHistory] = false;
+  WizardRun wizardRun(machine);
+  auto& form = wizardRun.form;
   while (!form.EndRequested() && form.CurrentPage() <= wizard::pgEnd) {
     const int page = form.CurrentPage();
-    if (page == wizard::pgEnviroments) result.destinationConfirmed = context.confirmed.has_value();
+    if (page == wizard::pgEnviroments) result.destinationConfirmed = wizardRun.context.confirmed.has_value();
     if (page == wizard::pgEnviroments && stop == Stop::CancelAfterDestination)
       form.btnCancelClick();
     else
@@ -60,7 +51,7 @@ Stopped ThroughTheWizard(fakes::FakePlatform& machine, Stop stop) {
     if (form.CurrentPage() == page && !form.EndRequested()) break;
   }
   result.ended = form.EndRequested();
-  state.UninstallLog.reset();
+  wizardRun.state.UninstallLog.reset();
   return result;
 }
 

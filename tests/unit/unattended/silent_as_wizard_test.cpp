@@ -22,19 +22,10 @@ std::vector<std::string> WizardMachine(bool set, const std::string& destination,
                                        const std::function<void(wizard::testing::RecordingView&)>& choose) {
   fakes::FakePlatform machine;
   PrepareMachine(machine, set);
-  run::RunState state;
-  install::InstallContext context{machine.platform, state, {}, install::testing::kSetupFolder, {}, {}, {}};
-  wizard::testing::NullProgressView progressView;
-  install::TFormProgress progress{context, progressView};
-  wizard::testing::RecordingView view;
-  wizard::testing::RecordingBackground background{machine.files};
-  wizard::TWizardForm form{context, progress, view, background};
-  EXPECT_TRUE(form.FormCreate());
-  form.FormShow();
-  if (!destination.empty()) view.texts[Control::edDest] = destination;
-  choose(view);
-  view.checks[Control::cbReadme] = false;
-  view.checks[Control::cbHistory] = false;
+  WizardRun wizardRun(machine);
+  auto& form = wizardRun.form;
+  if (!destination.empty()) wizardRun.view.texts[Control::edDest] = destination;
+  choose(wizardRun.view);
   while (!form.EndRequested() && form.CurrentPage() < wizard::pgEnd) {
     const int page = form.CurrentPage();
     form.btnNextClick();
@@ -43,7 +34,7 @@ std::vector<std::string> WizardMachine(bool set, const std::string& destination,
   }
   form.btnNextClick();
   EXPECT_TRUE(form.EndRequested());
-  state.UninstallLog.reset();
+  wizardRun.state.UninstallLog.reset();
   return install::testing::MachineState(machine);
 }
 

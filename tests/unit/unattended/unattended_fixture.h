@@ -1,5 +1,6 @@
 // An unattended setup on the four-environment machine: a command line, the
-// driver over a platform whose boxes write to the log, no window.
+// driver over a platform whose boxes write to the log, no window; and the
+// wizard on the same machine, to hold it against.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "setup/command_line.h"
 #include "unattended/setup_log.h"
 #include "unattended/unattended_setup.h"
+#include "wizard_fixture.h"
 
 namespace hx::unattended::testing {
 
@@ -43,6 +45,26 @@ struct SilentRun {
   install::TFormProgress engine{context, progress};
   run::LogoFileCheck background{machine.files};
   UnattendedSetup driver{context, engine, background, line};
+};
+
+// The wizard as main starts it, created and shown, with no text editor to
+// open at Finish; the pages are the test's to take.
+struct WizardRun {
+  explicit WizardRun(fakes::FakePlatform& machine)
+      : context{machine.platform, state, {}, install::testing::kSetupFolder, {}, {}, {}}, background{machine.files} {
+    EXPECT_TRUE(form.FormCreate());
+    form.FormShow();
+    view.checks[wizard::Control::cbReadme] = false;
+    view.checks[wizard::Control::cbHistory] = false;
+  }
+
+  run::RunState state;
+  install::InstallContext context;
+  wizard::testing::NullProgressView progressView;
+  install::TFormProgress progress{context, progressView};
+  wizard::testing::RecordingView view;
+  wizard::testing::RecordingBackground background;
+  wizard::TWizardForm form{context, progress, view, background};
 };
 
 }  // namespace hx::unattended::testing
