@@ -11,6 +11,14 @@
 namespace hx::fakes {
 
 struct FakePlatform {
+  // A killed process stops changing files and keys alike (Faults::endOnCall).
+  FakePlatform() {
+    files.faults.shareEnd(registry.faults);
+    files.faults.shareEnd(registry.view64().faults);
+  }
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
   FakeFileSystem files;
   FakeRegistry registry;
   FakeShell shell;

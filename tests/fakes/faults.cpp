@@ -23,8 +23,18 @@ void Faults::failOnCall(const std::string& op, int n) {
 
 void Faults::clear() { rules_.clear(); }
 
+void Faults::endOnCall(const std::string& op, int n) {
+  endOp_ = known(op);
+  endCall_ = counts_[op] + n;
+}
+
 bool Faults::hit(const std::string& op, const std::string& path) {
   const int n = ++counts_[known(op)];
+  if (!*ended_ && op == endOp_ && n == endCall_) *ended_ = true;
+  if (*ended_) {
+    ++fired_[op];
+    return true;
+  }
   const std::string upper = text::upperAscii(path);
   for (const auto& rule : rules_) {
     if (rule.op != op) continue;

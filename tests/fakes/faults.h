@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,21 @@ class Faults {
   // Fails the n-th call (1-based) of `op`, counted from now.
   void failOnCall(const std::string& op, int n);
   void clear();
+
+  // A process killed at the n-th call of `op` (counted from now): that call
+  // and every later call of every operation fails, here and in every fake
+  // whose faults share this end (shareEnd), so that nothing the process
+  // would still do reaches the disk or the registry. revive() lets the next
+  // process (the uninstaller, the next setup) work again.
+  void endOnCall(const std::string& op, int n);
+  // The process is killed now.
+  void end() { *ended_ = true; }
+  void shareEnd(Faults& other) { other.ended_ = ended_; }
+  bool ended() const { return *ended_; }
+  void revive() {
+    *ended_ = false;
+    endOp_.clear();
+  }
 
   // Counts the call and says whether it must fail.
   bool hit(const std::string& op, const std::string& path);
@@ -43,6 +59,9 @@ class Faults {
   std::map<std::string, int> counts_;
   std::map<std::string, int> fired_;
   std::map<std::string, int> base_;
+  std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
+  std::string endOp_;
+  int endCall_ = 0;
 };
 
 }  // namespace hx::fakes

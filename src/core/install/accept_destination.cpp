@@ -131,12 +131,14 @@ void RestoreLogs(platform::FileSystem& files, const ConfirmedDestination& journa
   if (journal.kept) PutKeptBack(files, *journal.kept);
 }
 
-// Where the run keeps the files it writes over: the temporary folder, or
-// the destination itself when the system names none.
-std::string BackupParent(InstallContext& context, const std::string& dest) {
-  std::string temp;
-  BestEffort([&] { temp = context.platform.system.tempFolder(); });
-  return temp.empty() ? dest : temp;
+// Where the run keeps the files it writes over: beside the log the
+// Add/Remove Programs entry's uninstaller carries out, which the
+// uninstaller, or the next setup, reads after a killed run. The kept folder
+// when there is one (only administrators can write there); else the
+// installation folder, whose own log that run's uninstaller trusts alike.
+std::pair<std::string, std::string> BackupPlace(const ConfirmedDestination& journal) {
+  if (journal.kept) return {journal.kept->folder, journal.kept->logFile};
+  return {journal.folder, journal.logFile};
 }
 
 // A creation that failed half-way leaves nothing behind: the user stays on
@@ -211,6 +213,16 @@ void RegisterProduct(InstallContext& context, bool created) {
   // Kept whole: taking the run back gives the log back exactly as it was.
   if (files.fileExists(journal.logFile)) journal.earlierLog = files.readAll(journal.logFile);
   journal.kept = MakeKeptUninstallerFolder(context.platform, run.ProductName);
+  {
+    // A run of this installation that was killed left the files it wrote
+    // over in its backup: they go back before anything is read or written.
+    // What cannot go back stays for the user (the trace names it), since
+    // this run may write the same files again.
+    const auto [backupParent, backupOwner] = BackupPlace(journal);
+    for (const auto& left : uninstlog::PutBackKilledRuns(files, backupParent, backupOwner,
+                                                         uninstlog::LeftOver::KeptByHand))
+      context.trace("A killed run's file could not be put back: " + left);
+  }
   try {
     if (journal.kept) StartKeptLog(files, journal, *journal.kept);
     context.state.UninstallLog = std::make_unique<uninstlog::THXMakeUninstallLog>(
@@ -231,7 +243,8 @@ void RegisterProduct(InstallContext& context, bool created) {
     if (created) BestEffort([&] { files.removeFolder(dest); });
     throw;
   }
-  journal.backup.emplace(files, BackupParent(context, dest));
+  const auto [backupParent, backupOwner] = BackupPlace(journal);
+  journal.backup.emplace(files, backupParent, backupOwner);
   context.confirmed.emplace(std::move(journal));
   ConfirmedDestination& record = *context.confirmed;
   uninstlog::RecordingFileSystem recordedFiles(files, context.state.UninstallLog.get(), &record.changes,

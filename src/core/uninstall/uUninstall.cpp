@@ -8,6 +8,7 @@
 #include "platform/retry.h"
 #include "uninstall/batch_file.h"
 #include "uninstlog/log_line.h"
+#include "uninstlog/run_backup.h"
 #include "uninstlog/shared_count.h"
 #include "uninstlog/uUninstallConst.h"
 #include "util/text.h"
@@ -325,6 +326,12 @@ bool THXUninstall::StillThere(const UndoAction& action) {
 
 void THXUninstall::Run() {
   NotUndone_.clear();
+  // A setup of this installation that was killed left the files it wrote
+  // over in its backup beside this log: they go back first, so that what
+  // follows removes the installation as it was. What cannot go back now is
+  // tried again by the next run.
+  uninstlog::PutBackKilledRuns(platform_.files, LogFolder_, LogFolder_ + "uninstall.log",
+                               uninstlog::LeftOver::TriedAgain);
   RunSteps();
   // A key or file a later entry took along (a key below one deleted after
   // it) is undone after all.

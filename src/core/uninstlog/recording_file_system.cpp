@@ -130,6 +130,16 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
   // already: each backup keeps its own copy.
   std::string backup = folder + "\\" + backupName(dest);
   for (int n = 2; files_.fileExists(backup); ++n) backup = folder + "\\" + backupName(dest) + "." + std::to_string(n);
+  // Recorded before the copy is made: a run killed in between must not
+  // leave a copy nobody removes. Without its copy the entry puts nothing
+  // back.
+  auto& files = files_;
+  RecordChange(
+      writer, BackedUpFileEntry(dest, backup),
+      [&files, dest, backup] {
+        if (files.fileExists(backup) && files.copyOverReadOnly(backup, dest)) files.deleteEvenReadOnly(backup);
+      },
+      journal_);
   if (!files_.copyFile(dest, backup, true)) return false;
   bool copied = false;
   try {
@@ -142,13 +152,6 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
     BestEffort([&] { files_.deleteEvenReadOnly(backup); });
     return false;
   }
-  auto& files = files_;
-  RecordChange(
-      writer, BackedUpFileEntry(dest, backup),
-      [&files, dest, backup] {
-        if (files.copyOverReadOnly(backup, dest)) files.deleteEvenReadOnly(backup);
-      },
-      journal_);
   return true;
 }
 

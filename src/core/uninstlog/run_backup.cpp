@@ -1,5 +1,8 @@
 #include "uninstlog/run_backup.h"
 
+#include <charconv>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "util/best_effort.h"
@@ -14,26 +17,161 @@ constexpr const char* kFolderName = "HxSetupUndo";
 constexpr int kFolderNameTries = 100;
 
 // A copy is ours alone: one that cannot go now (a scanner reading it) goes
-// when Windows next starts.
-void deleteCopy(platform::FileSystem& files, const std::string& copy) {
+// when Windows next starts. True when it is gone now.
+bool deleteCopy(platform::FileSystem& files, const std::string& copy) {
   BestEffort([&] { files.deleteEvenReadOnly(copy); });
+  bool gone = true;
   BestEffort([&] {
-    if (files.fileExists(copy)) files.deleteFileAtReboot(copy);
+    gone = !files.fileExists(copy);
+    if (!gone) files.deleteFileAtReboot(copy);
   });
+  return gone;
 }
 
 FatalError cannotKeep(const std::string& path) {
   return FatalError("Cannot copy file " + text::namePart(path) + ". Setup aborted.");
 }
 
+// The journal's lines after the first (the owner's log): "+N\t0|1\tpath"
+// before copy N of path (1: it was read-only) is made, "=N" once it is
+// complete, "!" when the run is over and nothing is to be put back.
+constexpr char kIntent = '+';
+constexpr char kComplete = '=';
+constexpr const char* kOver = "!";
+
+bool isRunFolderName(const std::string& name) {
+  const std::string upper = text::upperAscii(name);
+  const std::string base = text::upperAscii(kFolderName);
+  if (upper == base) return true;
+  if (upper.size() <= base.size() + 1 || upper.compare(0, base.size() + 1, base + ".") != 0) return false;
+  return upper.find_first_not_of("0123456789", base.size() + 1) == std::string::npos;
+}
+
+// A copy's number; 0 for anything else.
+int copyNumber(const std::string& field) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+  return error == std::errc() && end == field.data() + field.size() && number > 0 ? number : 0;
+}
+
+struct JournalEntry {
+  int number = 0;
+  bool readOnly = false;
+  std::string path;
+  bool complete = false;
+};
+
+struct Journal {
+  std::string owner;
+  bool over = false;
+  std::vector<JournalEntry> entries;  // in the order the copies were made
+};
+
+Journal parseJournal(const std::string& bytes) {
+  Journal journal;
+  const auto lines = text::splitLines(bytes);
+  if (lines.empty()) return journal;
+  journal.owner = lines[0];
+  std::map<int, std::size_t> byNumber;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line == kOver) journal.over = true;
+    if (line.size() < 2) continue;
+    if (line[0] == kIntent) {
+      const auto fields = text::split(line.substr(1), '\t');
+      if (fields.size() != 3 || fields[2].empty()) continue;
+      const int number = copyNumber(fields[0]);
+      if (number == 0) continue;
+      byNumber[number] = journal.entries.size();
+      journal.entries.push_back({number, fields[1] == "1", fields[2], false});
+    } else if (line[0] == kComplete) {
+      if (const auto it = byNumber.find(copyNumber(line.substr(1))); it != byNumber.end()) journal.entries[it->second].complete = true;
+    }
+  }
+  return journal;
+}
+
+// One killed run's folder.
+void putBackRun(platform::FileSystem& files, const std::string& folder, const std::string& owner, LeftOver leftOver,
+                std::vector<std::string>& left) {
+  const std::string journalPath = folder + "\\" + kJournalName;
+  if (!files.fileExists(journalPath)) {
+    // A run killed before its journal was written leaves the folder empty.
+    BestEffort([&] { files.removeFolder(folder); });
+    return;
+  }
+  std::unique_ptr<platform::File> held;
+  try {
+    // Refused while its run still holds it: that run is alive.
+    held = files.open(journalPath, platform::OpenMode::ReadWrite, platform::Share::Exclusive);
+  } catch (const std::exception&) {
+    return;
+  }
+  std::string bytes(static_cast<std::size_t>(held->size()), '\0');
+  held->readExact(bytes.data(), bytes.size());
+  const Journal journal = parseJournal(bytes);
+  if (!text::equalsNoCase(journal.owner, owner)) return;
+  std::vector<std::string> notBack, notBackCopies;
+  if (!journal.over)
+    for (auto it = journal.entries.rbegin(); it != journal.entries.rend(); ++it) {
+      const std::string copy = folder + "\\" + std::to_string(it->number);
+      // An incomplete copy was being made when the run died: the file
+      // itself was not touched yet.
+      if (!it->complete || !files.fileExists(copy)) continue;
+      bool back = false;
+      BestEffort([&] {
+        if (!files.copyOverReadOnly(copy, it->path)) return;
+        back = true;
+        files.setReadOnly(it->path, it->readOnly);
+      });
+      if (!back) {
+        notBack.push_back(it->path + " (kept as " + copy + ")");
+        notBackCopies.push_back(copy);
+      }
+    }
+  left.insert(left.end(), notBack.begin(), notBack.end());
+  if (!notBack.empty() && leftOver == LeftOver::TriedAgain) return;
+  bool over = journal.over;
+  if (!over)
+    BestEffort([&] {
+      held->seekToEnd();
+      const std::string mark = std::string(kOver) + "\r\n";
+      held->write(mark.data(), mark.size());
+      over = true;
+    });
+  held.reset();
+  // Without the mark, the journal goes before its copies: it must never
+  // be read again once one of them is gone.
+  if (!over) deleteCopy(files, journalPath);
+  // Every file in the folder is the run's own (it made the folder in one
+  // step), but for the copies left for the user.
+  std::set<std::string> forTheUser;
+  for (const auto& copy : notBackCopies) forTheUser.insert(text::upperAscii(copy));
+  bool allGone = true;
+  for (const auto& entry : files.listFolder(folder)) {
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.kind != platform::EntryKind::File || text::equalsNoCase(entry.name, kJournalName) ||
+        forTheUser.count(text::upperAscii(path)))
+      continue;
+    allGone = deleteCopy(files, path) && allGone;
+  }
+  // A journal that says the run is over stays while copies are left (held
+  // by a scanner): the next reader clears the folder.
+  if (over && (allGone || !forTheUser.empty())) deleteCopy(files, journalPath);
+  if (forTheUser.empty() && allGone) BestEffort([&] { files.removeFolder(folder); });
+}
+
 }  // namespace
 
-RunBackup::RunBackup(platform::FileSystem& files, std::string parent) : files_(&files), parent_(std::move(parent)) {}
+RunBackup::RunBackup(platform::FileSystem& files, std::string parent, std::string owner)
+    : files_(&files), parent_(std::move(parent)), owner_(std::move(owner)) {}
 
 RunBackup::RunBackup(RunBackup&& other) noexcept
     : files_(other.files_),
       parent_(std::move(other.parent_)),
+      owner_(std::move(other.owner_)),
       folder_(std::exchange(other.folder_, {})),
+      journal_(std::move(other.journal_)),
       madeFolders_(std::exchange(other.madeFolders_, {})),
       kept_(std::exchange(other.kept_, {})),
       byPath_(std::exchange(other.byPath_, {})),
@@ -49,7 +187,7 @@ void RunBackup::remember(Kept kept) {
   kept_.push_back(std::move(kept));
 }
 
-std::string RunBackup::nextCopy() {
+int RunBackup::nextCopy() {
   auto& files = *files_;
   if (folder_.empty()) {
     // A folder that is there already (left by a run that could not clean
@@ -57,25 +195,51 @@ std::string RunBackup::nextCopy() {
     // a folder this run creates itself, in one step, holds them.
     const std::string parent = text::withoutTrailingBackslash(parent_);
     const auto missing = files.missingFolders(parent);
-    const auto giveUp = [&] {
+    const auto giveUp = [&](const std::string& made) {
+      if (!made.empty()) BestEffort([&] { files.removeFolder(made); });
       for (auto it = missing.rbegin(); it != missing.rend(); ++it)
         BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
-      return std::string();
+      return 0;
     };
-    if (!missing.empty() && !files.createFolderPath(parent)) return giveUp();
+    if (!missing.empty() && !files.createFolderPath(parent)) return giveUp("");
     const std::string base = parent + "\\" + kFolderName;
     std::string folder = base;
     for (int n = 2; !files.createNewFolder(folder); ++n) {
       // Bounded: a folder that cannot be made at all must not keep the run
       // trying names for ever.
-      if (n > kFolderNameTries) return giveUp();
+      if (n > kFolderNameTries) return giveUp("");
       folder = base + "." + std::to_string(n);
+    }
+    const std::string journalPath = folder + "\\" + kJournalName;
+    try {
+      journal_ = files.open(journalPath, platform::OpenMode::Create, platform::Share::Exclusive);
+      const std::string header = owner_ + "\r\n";
+      journal_->write(header.data(), header.size());
+    } catch (const std::exception&) {
+      journal_.reset();
+      deleteCopy(files, journalPath);
+      return giveUp(folder);
     }
     folder_ = folder;
     madeFolders_ = missing;
     madeFolders_.push_back(folder);
   }
-  return folder_ + "\\" + std::to_string(++copies_);
+  return ++copies_;
+}
+
+void RunBackup::journal(const std::string& line) {
+  const std::string bytes = line + "\r\n";
+  journal_->write(bytes.data(), bytes.size());
+}
+
+bool RunBackup::markOver() {
+  if (!journal_) return false;
+  bool marked = false;
+  BestEffort([&] {
+    journal(kOver);
+    marked = true;
+  });
+  return marked;
 }
 
 void RunBackup::KeepFile(const std::string& path) {
@@ -97,9 +261,14 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
   std::string copy;
   try {
     kept.readOnly = files.isReadOnly(path);
-    copy = nextCopy();
-    if (copy.empty()) throw cannotKeep(path);
+    const int number = nextCopy();
+    if (number == 0) throw cannotKeep(path);
+    // Named before the copy is made, marked complete after: a run killed
+    // in between left the file as it was.
+    journal(kIntent + std::to_string(number) + "\t" + (kept.readOnly ? "1" : "0") + "\t" + path);
+    copy = copyPath(number);
     write(copy);
+    journal(kComplete + std::to_string(number));
   } catch (const std::exception&) {
     // Half a copy (a full disk) would keep the folder from going.
     if (!copy.empty()) deleteCopy(files, copy);
@@ -136,24 +305,41 @@ std::vector<std::string> RunBackup::PutBack() {
       it->copy.reset();  // the copy stays for whoever can put it back by hand
     }
   }
-  for (auto& kept : kept_)
-    if (kept.copy) deleteCopy(files, *kept.copy);
-  kept_.clear();
-  byPath_.clear();
-  if (left.empty()) removeFolder();
-  folder_.clear();
-  madeFolders_.clear();
+  // A file left stays in the journal: the next setup or uninstaller tries
+  // again.
+  finish(left.empty());
   return left;
 }
 
 void RunBackup::Discard() {
   if (!files_) return;
+  finish(true);
+  undos_ = ChangeJournal();
+}
+
+void RunBackup::finish(bool over) {
   auto& files = *files_;
+  const std::string journalPath = folder_ + "\\" + kJournalName;
+  // A copy must never be put back once its run is over: the journal says
+  // so before any copy goes, or goes first itself.
+  const bool marked = over && markOver();
+  journal_.reset();
+  if (!folder_.empty() && !marked) deleteCopy(files, journalPath);
+  bool allGone = true;
   for (auto& kept : kept_)
-    if (kept.copy) deleteCopy(files, *kept.copy);
+    if (kept.copy) allGone = deleteCopy(files, *kept.copy) && allGone;
   kept_.clear();
   byPath_.clear();
-  undos_ = ChangeJournal();
+  if (folder_.empty()) return;
+  if (!over) {
+    // Files left: the journal stays for the next setup or uninstaller.
+    folder_.clear();
+    madeFolders_.clear();
+    return;
+  }
+  // A journal that says the run is over stays while a copy is left (held
+  // by a scanner): the next reader clears the folder.
+  if (marked && allGone) deleteCopy(files, journalPath);
   removeFolder();
 }
 
@@ -173,6 +359,18 @@ void RunBackup::removeFolder() {
   }
   folder_.clear();
   madeFolders_.clear();
+}
+
+std::vector<std::string> PutBackKilledRuns(platform::FileSystem& files, const std::string& parent,
+                                           const std::string& owner, LeftOver leftOver) {
+  std::vector<std::string> left;
+  BestEffort([&] {
+    const std::string folder = text::withoutTrailingBackslash(parent);
+    for (const auto& entry : files.listFolder(folder))
+      if (entry.kind == platform::EntryKind::Folder && isRunFolderName(entry.name))
+        BestEffort([&] { putBackRun(files, folder + "\\" + entry.name, owner, leftOver, left); });
+  });
+  return left;
 }
 
 }  // namespace hx::uninstlog

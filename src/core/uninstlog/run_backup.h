@@ -2,6 +2,12 @@
 // only delete what setup wrote; a run that is taken back must also give back
 // the bytes of the files it wrote over (an earlier installation's, another
 // product's shared package) and the counts it changed.
+//
+// A run that is killed cannot take itself back. Its folder holds a journal,
+// written before each copy and held open while the run lives, that names
+// the log of the installation, and for each copy the file it keeps and
+// whether the copy is complete; the next setup or the uninstaller reads it
+// and puts the files back (PutBackKilledRuns).
 #pragma once
 
 #include <functional>
@@ -18,9 +24,11 @@ namespace hx::uninstlog {
 
 class RunBackup {
  public:
-  // Copies go into a folder below `parent` (the temporary folder), made
-  // when the first file is kept and removed when the run ends.
-  RunBackup(platform::FileSystem& files, std::string parent);
+  // Copies go into a folder below `parent` (beside the log the
+  // installation's uninstaller trusts, so that the same trust covers them),
+  // made when the first file is kept and removed when the run ends. Its
+  // journal names `owner`, that log.
+  RunBackup(platform::FileSystem& files, std::string parent, std::string owner);
   // Moved, the copies go with the new owner.
   RunBackup(RunBackup&& other) noexcept;
   RunBackup& operator=(RunBackup&&) = delete;
@@ -56,20 +64,55 @@ class RunBackup {
     bool readOnly = false;
   };
   void keep(const std::string& path, const std::function<void(const std::string& copy)>& write);
-  // A new name for a copy, the folder made when missing.
-  std::string nextCopy();
+  // A new number for a copy, the folder and its journal made when missing;
+  // 0 when they cannot be.
+  int nextCopy();
+  std::string copyPath(int number) const { return folder_ + "\\" + std::to_string(number); }
+  void journal(const std::string& line);
+  // Says in the journal that nothing is to be put back from here; false
+  // when it cannot.
+  bool markOver();
+  // The copies go; `over`: the run is over and the journal and folder go
+  // too, else the journal stays for the files that were not put back.
+  void finish(bool over);
   bool known(const std::string& path) const;
   void remember(Kept kept);
   void removeFolder();
 
   platform::FileSystem* files_;
   std::string parent_;
+  std::string owner_;
   std::string folder_;                   // empty until the first copy
+  // Open from the first copy until the run ends: a journal that can be
+  // opened for writing belongs to a run that is over.
+  std::unique_ptr<platform::File> journal_;
   std::vector<std::string> madeFolders_;  // the folder and parents made for it, parents first
   std::vector<Kept> kept_;
   std::map<std::string, std::size_t> byPath_;  // upper-case path -> index in kept_
   ChangeJournal undos_;
   int copies_ = 0;
 };
+
+// The name of the journal in a run's backup folder.
+inline constexpr const char* kJournalName = "journal";
+
+// What becomes of a killed run's files that could not be put back.
+enum class LeftOver {
+  // The journal stays: the next setup or uninstaller tries again. For a
+  // reader after which nothing is installed (the uninstaller).
+  TriedAgain,
+  // The journal goes, the copies stay for putting back by hand. For a
+  // reader that installs next: an old journal must never put its files back
+  // over what a later complete run wrote.
+  KeptByHand,
+};
+
+// Puts back what killed runs kept below `parent`: every run folder there
+// whose journal names `owner` and is no longer held by its run. Each file
+// gets its complete copy back, newest first, and the folder then goes.
+// Returns the files that could not be put back, each with its copy. Never
+// raises.
+std::vector<std::string> PutBackKilledRuns(platform::FileSystem& files, const std::string& parent,
+                                           const std::string& owner, LeftOver leftOver);
 
 }  // namespace hx::uninstlog

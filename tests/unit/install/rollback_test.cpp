@@ -224,7 +224,7 @@ std::vector<std::string> WithoutCopiesGoingAtRestart(fakes::FakePlatform& machin
   });
   if (scheduled)
     std::erase_if(diff, [](const std::string& line) {
-      return line == "+ C:\\TEMP\\" || line.rfind("+ C:\\TEMP\\HxSetupUndo", 0) == 0 && line.back() == '\\';
+      return line.back() == '\\' && line.find("\\HxSetupUndo") != std::string::npos;
     });
   return diff;
 }

@@ -220,7 +220,7 @@ TEST(SharedFiles, AFileTheRunWroteItselfHasNoEarlierOwnerInTheOtherView) {
   machine.fake.files.addFolder("C:\\Temp");
   {
     THXMakeUninstallLog log(machine.fake.platform, "C:\\A", "MyLib", "2.0", false);
-    uninstlog::RunBackup backup(machine.fake.files, "C:\\Temp");
+    uninstlog::RunBackup backup(machine.fake.files, "C:\\Temp", "C:\\A\\uninstall.log");
     RecordingFileSystem recorded(machine.fake.files, &log, nullptr, &backup);
     ASSERT_TRUE(recorded.HXCopySharedFile("C:\\Src\\HxGrid70.bpl", kPackage, machine.counted()));
     ASSERT_TRUE(recorded.HXCopySharedFile("C:\\Src\\x64\\HxGrid70.bpl", kPackage, {view64, kPackage, true}));

@@ -10,6 +10,7 @@ namespace hx::uninstlog {
 namespace {
 
 constexpr const char* kTemp = "C:\\TEMP";
+constexpr const char* kOwner = "C:\\Dest\\uninstall.log";
 
 struct BackupMachine {
   BackupMachine() {
@@ -34,7 +35,7 @@ TEST(RunBackup, PutBackGivesEveryFileTheBytesAndAttributeItHadBeforeItsFirstWrit
   auto& files = machine.fake.files;
   files.setReadOnly("C:\\Dest\\b.txt", true);
   const auto before = machine.state();
-  RunBackup backup(files, kTemp);
+  RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
   files.writeAll("C:\\Dest\\a.dcu", "first write");
   backup.KeepFile("C:\\Dest\\A.DCU");  // the same file: the earliest bytes count
@@ -61,7 +62,7 @@ TEST(RunBackup, ACompleteRunLeavesNoCopyAndNoFolder) {
     BackupMachine machine;
     auto& files = machine.fake.files;
     {
-      RunBackup backup(files, kTemp);
+      RunBackup backup(files, kTemp, kOwner);
       backup.KeepFile("C:\\Dest\\a.dcu");
       files.setReadOnly("C:\\Dest\\a.dcu", true);  // the copy may carry it
       backup.KeepFile("C:\\Dest\\b.txt");
@@ -78,19 +79,25 @@ TEST(RunBackup, ACompleteRunLeavesNoCopyAndNoFolder) {
 TEST(RunBackup, ACopyThatCannotBeDeletedGoesAtTheNextRestart) {
   BackupMachine machine;
   auto& files = machine.fake.files;
-  RunBackup backup(files, kTemp);
+  RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
   files.faults.failAlways("deleteFile", "HxSetupUndo");
   backup.Discard();
   files.faults.clear();
   EXPECT_EQ(files.scheduledAtReboot(), std::vector<std::string>{"C:\\TEMP\\HxSetupUndo\\1"});
+  // The journal says the run is over: the next reader clears the folder and
+  // puts nothing back.
+  files.writeAll("C:\\Dest\\a.dcu", "the run's");
+  EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain), std::vector<std::string>{});
+  EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "the run's");
+  EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
 }
 
 TEST(RunBackup, AFolderLeftByAnEarlierRunIsNeitherUsedNorRemoved) {
   BackupMachine machine;
   auto& files = machine.fake.files;
   files.addFile("C:\\TEMP\\HxSetupUndo\\1", "a crashed run's copy");
-  RunBackup backup(files, kTemp);
+  RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
   files.writeAll("C:\\Dest\\a.dcu", "ours");
   EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
@@ -109,7 +116,7 @@ TEST(RunBackup, AFolderSomeoneElseMadeFirstIsNeverTheRunsOwn) {
   files.addFolder("C:\\TEMP\\HxSetupUndo");
   files.addFile("C:\\TEMP\\HxSetupUndo.2\\1", "planted");
   files.addFile("C:\\TEMP\\HxSetupUndo.3", "a file of that name");
-  RunBackup backup(files, kTemp);
+  RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
   EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.4\\1"), "earlier a");
   files.writeAll("C:\\Dest\\a.dcu", "ours");
@@ -128,7 +135,7 @@ TEST(RunBackup, AFolderMadeByAnotherAccountInTheRaceIsPassedOver) {
   auto& files = machine.fake.files;
   // The first call makes the temporary folder, the second takes the name.
   files.faults.failOnCall("createFolder", 2);
-  RunBackup backup(files, kTemp);
+  RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
   EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
   EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.2\\1"), "earlier a");
@@ -147,7 +154,7 @@ TEST(RunBackup, AFileThatCannotBeKeptStopsBeforeItIsTouchedAndLeavesNoHalfCopy) 
     SCOPED_TRACE(std::string(c.fault) + (c.contents ? ", contents" : ", file"));
     BackupMachine machine;
     auto& files = machine.fake.files;
-    RunBackup backup(files, kTemp);
+    RunBackup backup(files, kTemp, kOwner);
     files.faults.failAlways(c.fault, c.path);
     try {
       c.contents ? backup.KeepContents("C:\\Dest\\a.dcu", "earlier a") : backup.KeepFile("C:\\Dest\\a.dcu");
@@ -165,7 +172,7 @@ TEST(RunBackup, AFileThatCannotBeKeptStopsBeforeItIsTouchedAndLeavesNoHalfCopy) 
 TEST(RunBackup, AFileThatCannotBePutBackIsNamedWithItsCopyWhichStays) {
   BackupMachine machine;
   auto& files = machine.fake.files;
-  RunBackup backup(files, kTemp);
+  RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
   backup.KeepFile("C:\\Dest\\b.txt");
   files.writeAll("C:\\Dest\\a.dcu", "ours");
@@ -182,7 +189,7 @@ TEST(RunBackup, AFileThatCannotBePutBackIsNamedWithItsCopyWhichStays) {
 
 TEST(RunBackup, UndosRunNewestFirstBeforeTheFilesComeBack) {
   BackupMachine machine;
-  RunBackup backup(machine.fake.files, kTemp);
+  RunBackup backup(machine.fake.files, kTemp, kOwner);
   std::string order;
   backup.AddUndo([&] { order += "1"; });
   backup.AddUndo([&] { order += "2"; });
@@ -195,13 +202,133 @@ TEST(RunBackup, MovedTheCopiesGoWithTheNewOwner) {
   auto& files = machine.fake.files;
   std::optional<RunBackup> owner;
   {
-    RunBackup first(files, kTemp);
+    RunBackup first(files, kTemp, kOwner);
     first.KeepFile("C:\\Dest\\a.dcu");
     owner.emplace(std::move(first));
   }
   files.writeAll("C:\\Dest\\a.dcu", "ours");
   EXPECT_EQ(owner->PutBack(), std::vector<std::string>{});
   EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
+}
+
+// A run that is killed cannot take itself back; its journal lets the next
+// setup or the uninstaller do it.
+TEST(KilledRun, ItsFilesComeBackFromItsJournalOnceItIsNoLongerAlive) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  files.addFolder(kTemp);
+  files.setReadOnly("C:\\Dest\\b.txt", true);
+  const auto before = machine.state();
+  {
+    RunBackup backup(files, kTemp, kOwner);
+    backup.KeepFile("C:\\Dest\\a.dcu");
+    files.writeAll("C:\\Dest\\a.dcu", "ours");
+    backup.KeepFile("C:\\Dest\\a.dcu");
+    files.writeAll("C:\\Dest\\a.dcu", "ours again");
+    backup.KeepFile("C:\\Dest\\b.txt");
+    files.setReadOnly("C:\\Dest\\b.txt", false);
+    files.writeAll("C:\\Dest\\b.txt", "ours");
+    // While the run lives its journal is held: nothing is touched.
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::KeptByHand), std::vector<std::string>{});
+    EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "ours again");
+    files.faults.end();  // killed: no clean-up of its own happens
+  }
+  files.faults.revive();
+  EXPECT_TRUE(files.fileExists("C:\\TEMP\\HxSetupUndo\\journal"));
+  EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::KeptByHand), std::vector<std::string>{});
+  EXPECT_EQ(machine.state(), before) << "both files as they were, the folder and its journal gone";
+  EXPECT_TRUE(files.isReadOnly("C:\\Dest\\b.txt"));
+}
+
+TEST(KilledRun, OnlyAJournalOfThisInstallationsRunThatDiedWithACompleteCopyPutsAFileBack) {
+  const std::string header = std::string(kOwner) + "\r\n";
+  struct Case {
+    const char* behaviour;
+    std::string folder;   // below C:\TEMP
+    std::string journal;  // with the owner's line first
+    std::string copy;     // copy 1's bytes
+    bool heldOpen;
+    const char* aAfter;
+    bool folderStays;
+  };
+  const Case cases[] = {
+      {"a complete copy", "HxSetupUndo.3", header + "+1\t0\tC:\\Dest\\a.dcu\r\n=1\r\n", "earlier a", false,
+       "earlier a", false},
+      {"killed while copying: the file was not touched yet", "HxSetupUndo",
+       header + "+1\t0\tC:\\Dest\\a.dcu\r\n", "earl", false, "ours", false},
+      {"a run that was over", "HxSetupUndo", header + "+1\t0\tC:\\Dest\\a.dcu\r\n=1\r\n!\r\n", "earlier a",
+       false, "ours", false},
+      {"another installation's run", "HxSetupUndo",
+       "C:\\Other\\uninstall.log\r\n+1\t0\tC:\\Dest\\a.dcu\r\n=1\r\n", "earlier a", false, "ours", true},
+      {"a run that is alive", "HxSetupUndo", header + "+1\t0\tC:\\Dest\\a.dcu\r\n=1\r\n", "earlier a", true,
+       "ours", true},
+      {"a folder of another name", "HxSetupUndoX", header + "+1\t0\tC:\\Dest\\a.dcu\r\n=1\r\n", "earlier a",
+       false, "ours", true},
+      {"garbled lines", "HxSetupUndo", header + "+x\t0\tC:\\Dest\\a.dcu\r\n=x\r\n+1\r\n=1\r\n", "earlier a",
+       false, "ours", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    files.writeAll("C:\\Dest\\a.dcu", "ours");
+    const std::string folder = "C:\\TEMP\\" + c.folder;
+    files.addFile(folder + "\\journal", c.journal);
+    files.addFile(folder + "\\1", c.copy);
+    std::unique_ptr<platform::File> live;
+    if (c.heldOpen) live = files.open(folder + "\\journal", platform::OpenMode::ReadWrite, platform::Share::Exclusive);
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain), std::vector<std::string>{});
+    EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), c.aAfter);
+    EXPECT_EQ(files.folderExists(folder), c.folderStays);
+  }
+}
+
+TEST(KilledRun, AFileThatCannotComeBackIsTriedAgainOrLeftWithItsCopyForTheUser) {
+  for (const LeftOver leftOver : {LeftOver::TriedAgain, LeftOver::KeptByHand}) {
+    const bool again = leftOver == LeftOver::TriedAgain;
+    SCOPED_TRACE(again ? "tried again" : "kept by hand");
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    {
+      RunBackup backup(files, kTemp, kOwner);
+      backup.KeepFile("C:\\Dest\\a.dcu");
+      backup.KeepFile("C:\\Dest\\b.txt");
+      files.writeAll("C:\\Dest\\a.dcu", "ours");
+      files.writeAll("C:\\Dest\\b.txt", "ours");
+      files.faults.end();
+    }
+    files.faults.revive();
+    files.faults.failAlways("copyFile", "a.dcu");
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver),
+              std::vector<std::string>{"C:\\Dest\\a.dcu (kept as C:\\TEMP\\HxSetupUndo\\1)"});
+    files.faults.clear();
+    EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "earlier b");
+    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "earlier a") << "the copy stays either way";
+    EXPECT_EQ(files.fileExists("C:\\TEMP\\HxSetupUndo\\journal"), again);
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver), std::vector<std::string>{});
+    EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), again ? "earlier a" : "ours");
+    EXPECT_EQ(files.folderExists("C:\\TEMP\\HxSetupUndo"), !again);
+  }
+}
+
+TEST(KilledRun, ARunThatEndsNormallyLeavesNothingToPutBack) {
+  for (const bool completed : {true, false}) {
+    SCOPED_TRACE(completed ? "complete" : "taken back");
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    {
+      RunBackup backup(files, kTemp, kOwner);
+      backup.KeepFile("C:\\Dest\\a.dcu");
+      files.writeAll("C:\\Dest\\a.dcu", "ours");
+      // The journal cannot be deleted: it is marked over before.
+      files.faults.failAlways("deleteFile", "journal");
+      completed ? backup.Discard() : (void)backup.PutBack();
+      files.faults.clear();
+      files.writeAll("C:\\Dest\\a.dcu", "the next run's");
+    }
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain), std::vector<std::string>{});
+    EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "the next run's");
+  }
 }
 
 }  // namespace
