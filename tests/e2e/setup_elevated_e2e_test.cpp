@@ -4,6 +4,8 @@
 // only what setup recorded, starts none of it, and gives the machine back.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "driver.h"
 #include "setup_driver.h"
 #include "setup_folder.h"
@@ -69,6 +71,61 @@ TEST_F(ElevatedSetup, TheEntrysUninstallerActsOnNothingAnotherUserPutIntoTheInst
     for (const char* planted : {"cmd.exe", "ping.exe", "notepad.exe", "ping.bat", "uninstall.bat", "uninstall.exe"})
       if (line.rfind("file " + dest + planted + " ", 0) == 0) return true;
     return line == "folder " + s.destination || line == "folder " + s.destination.substr(0, s.destination.rfind('\\'));
+  });
+  std::erase(left, "key HKCU\\Software\\Halvex Software");
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// Setup killed while it unpacks, over an earlier installation: the next
+// setup puts back what the killed run wrote over (the entry's uninstaller
+// among it) before its own run, and the entry's uninstaller then gives the
+// machine back, the killed run's files included.
+TEST_F(ElevatedSetup, WhatAKilledRunWroteOverComesBackWithTheNextSetup) {
+  const auto first = makeSetupFolder(p, {.name = "Killed First"});
+  const auto large = makeSetupFolder(p, {.name = "Killed Large", .largeFiles = 8});
+  const auto before = machineState(p);
+  const std::string dest = first.destination + "\\";
+  const std::string kept = keptUninstallerFolder("MyLib");
+  const auto install = [&](const SetupFolder& s) {
+    return std::make_unique<Process>("\"" + s.setupExe + "\" /VERYSILENT /DIR=\"" + first.destination + "\"", s.folder);
+  };
+  {
+    auto setup = install(first);
+    ASSERT_EQ(watchUntilEnd(*setup, 180000).exitCode, 0);
+  }
+  {
+    auto killed = install(large);
+    // Its backup is made when the destination is confirmed, before the
+    // packs: by the first large file it has written over the uninstaller.
+    ASSERT_TRUE(waitUntil([&] { return p.files.fileExists(dest + "Source\\Large0.bin"); }, 120000));
+    killed->kill();
+    EXPECT_NE(killed->wait(10000), -1);
+  }
+  ASSERT_TRUE(p.files.fileExists(kept + "HxSetupUndo\\journal")) << "the run ended before it was killed";
+  ASSERT_FALSE(p.files.fileExists(dest + "Source\\Large7.bin")) << "the run ended before it was killed";
+
+  const std::string trace = first.folder + "log_setup.exe.txt";
+  {
+    auto next = install(first);
+    ASSERT_EQ(watchUntilEnd(*next, 180000).exitCode, 0);
+  }
+  const std::string traced = p.files.readAll(trace);
+  EXPECT_NE(traced.find("Put back after a killed run: " + kept + "uninstall.exe"), std::string::npos) << traced;
+  EXPECT_NE(traced.find("Put back after a killed run: " + dest + "uninstall.exe"), std::string::npos) << traced;
+  EXPECT_FALSE(p.files.folderExists(kept + "HxSetupUndo"));
+
+  const auto quiet = p.registry.readString(RootKey::LocalMachine, kEntry, "QuietUninstallString");
+  ASSERT_TRUE(quiet.has_value());
+  Process uninstaller(*quiet, "C:\\");
+  ASSERT_TRUE(uninstaller.started());
+  EXPECT_EQ(watchUntilEnd(uninstaller, 60000).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(kept); }, 40000)) << "kept folder left: " << kept;
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(first.destination); }, 40000))
+      << "installation folder left: " << first.destination;
+  auto left = difference(before, machineState(p));
+  std::erase_if(left, [&](const std::string& line) {
+    return line.find("InstallationDate") != std::string::npos || line.find(first.folder) != std::string::npos ||
+           line.find(large.folder) != std::string::npos;
   });
   std::erase(left, "key HKCU\\Software\\Halvex Software");
   EXPECT_EQ(left, std::vector<std::string>{});

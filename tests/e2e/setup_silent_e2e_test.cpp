@@ -170,7 +170,9 @@ TEST_F(SilentSetup, ADamagedPackOverAnEarlierInstallationGivesItBackAsItWas) {
   EXPECT_TRUE(changed.empty()) << ::testing::PrintToString(changed);
   EXPECT_EQ(p.files.readAll(edited), "Notes of the customer\r\n") << "the unpacker wrote over it";
   EXPECT_EQ(p.files.readAll(good.destination + "\\uninstall.log"), earlierLog);
-  EXPECT_FALSE(p.files.folderExists(p.system.tempFolder() + "HxSetupUndo"));
+  // The copies of what it wrote over, and their journal, are gone too.
+  EXPECT_FALSE(p.files.folderExists(keptUninstallerFolder("MyLib") + "HxSetupUndo"));
+  EXPECT_FALSE(p.files.folderExists(good.destination + "\\HxSetupUndo"));
 
   // Still removable as a whole.
   p.files.deleteFile(damaged.folder + "log_setup.exe.txt");

@@ -219,9 +219,10 @@ void RegisterProduct(InstallContext& context, bool created) {
     // What cannot go back stays for the user (the trace names it), since
     // this run may write the same files again.
     const auto [backupParent, backupOwner] = BackupPlace(journal);
-    for (const auto& left : uninstlog::PutBackKilledRuns(files, backupParent, backupOwner,
-                                                         uninstlog::LeftOver::KeptByHand))
-      context.trace("A killed run's file could not be put back: " + left);
+    const auto done =
+        uninstlog::PutBackKilledRuns(files, backupParent, backupOwner, uninstlog::LeftOver::KeptByHand);
+    for (const auto& back : done.back) context.trace("Put back after a killed run: " + back);
+    for (const auto& left : done.left) context.trace("A killed run's file could not be put back: " + left);
   }
   try {
     if (journal.kept) StartKeptLog(files, journal, *journal.kept);

@@ -93,7 +93,7 @@ Journal parseJournal(const std::string& bytes) {
 
 // One killed run's folder.
 void putBackRun(platform::FileSystem& files, const std::string& folder, const std::string& owner, LeftOver leftOver,
-                std::vector<std::string>& left) {
+                KilledRunsPutBack& done) {
   const std::string journalPath = folder + "\\" + kJournalName;
   if (!files.fileExists(journalPath)) {
     // A run killed before its journal was written leaves the folder empty.
@@ -124,12 +124,13 @@ void putBackRun(platform::FileSystem& files, const std::string& folder, const st
         back = true;
         files.setReadOnly(it->path, it->readOnly);
       });
+      if (back) done.back.push_back(it->path);
       if (!back) {
         notBack.push_back(it->path + " (kept as " + copy + ")");
         notBackCopies.push_back(copy);
       }
     }
-  left.insert(left.end(), notBack.begin(), notBack.end());
+  done.left.insert(done.left.end(), notBack.begin(), notBack.end());
   if (!notBack.empty() && leftOver == LeftOver::TriedAgain) return;
   bool over = journal.over;
   if (!over)
@@ -361,16 +362,16 @@ void RunBackup::removeFolder() {
   madeFolders_.clear();
 }
 
-std::vector<std::string> PutBackKilledRuns(platform::FileSystem& files, const std::string& parent,
-                                           const std::string& owner, LeftOver leftOver) {
-  std::vector<std::string> left;
+KilledRunsPutBack PutBackKilledRuns(platform::FileSystem& files, const std::string& parent, const std::string& owner,
+                                    LeftOver leftOver) {
+  KilledRunsPutBack done;
   BestEffort([&] {
     const std::string folder = text::withoutTrailingBackslash(parent);
     for (const auto& entry : files.listFolder(folder))
       if (entry.kind == platform::EntryKind::Folder && isRunFolderName(entry.name))
-        BestEffort([&] { putBackRun(files, folder + "\\" + entry.name, owner, leftOver, left); });
+        BestEffort([&] { putBackRun(files, folder + "\\" + entry.name, owner, leftOver, done); });
   });
-  return left;
+  return done;
 }
 
 }  // namespace hx::uninstlog

@@ -107,12 +107,17 @@ enum class LeftOver {
   KeptByHand,
 };
 
+// What PutBackKilledRuns did.
+struct KilledRunsPutBack {
+  std::vector<std::string> back;  // the files that got their bytes back
+  std::vector<std::string> left;  // those that could not, each "path (kept as copy)"
+};
+
 // Puts back what killed runs kept below `parent`: every run folder there
 // whose journal names `owner` and is no longer held by its run. Each file
 // gets its complete copy back, newest first, and the folder then goes.
-// Returns the files that could not be put back, each with its copy. Never
-// raises.
-std::vector<std::string> PutBackKilledRuns(platform::FileSystem& files, const std::string& parent,
-                                           const std::string& owner, LeftOver leftOver);
+// Never raises.
+KilledRunsPutBack PutBackKilledRuns(platform::FileSystem& files, const std::string& parent, const std::string& owner,
+                                    LeftOver leftOver);
 
 }  // namespace hx::uninstlog

@@ -88,7 +88,7 @@ TEST(RunBackup, ACopyThatCannotBeDeletedGoesAtTheNextRestart) {
   // The journal says the run is over: the next reader clears the folder and
   // puts nothing back.
   files.writeAll("C:\\Dest\\a.dcu", "the run's");
-  EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain), std::vector<std::string>{});
+  EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain).left, std::vector<std::string>{});
   EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "the run's");
   EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
 }
@@ -229,13 +229,15 @@ TEST(KilledRun, ItsFilesComeBackFromItsJournalOnceItIsNoLongerAlive) {
     files.setReadOnly("C:\\Dest\\b.txt", false);
     files.writeAll("C:\\Dest\\b.txt", "ours");
     // While the run lives its journal is held: nothing is touched.
-    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::KeptByHand), std::vector<std::string>{});
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::KeptByHand).left, std::vector<std::string>{});
     EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "ours again");
     files.faults.end();  // killed: no clean-up of its own happens
   }
   files.faults.revive();
   EXPECT_TRUE(files.fileExists("C:\\TEMP\\HxSetupUndo\\journal"));
-  EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::KeptByHand), std::vector<std::string>{});
+  const auto done = PutBackKilledRuns(files, kTemp, kOwner, LeftOver::KeptByHand);
+  EXPECT_EQ(done.left, std::vector<std::string>{});
+  EXPECT_EQ(done.back, (std::vector<std::string>{"C:\\Dest\\b.txt", "C:\\Dest\\a.dcu"})) << "newest first";
   EXPECT_EQ(machine.state(), before) << "both files as they were, the folder and its journal gone";
   EXPECT_TRUE(files.isReadOnly("C:\\Dest\\b.txt"));
 }
@@ -277,7 +279,7 @@ TEST(KilledRun, OnlyAJournalOfThisInstallationsRunThatDiedWithACompleteCopyPutsA
     files.addFile(folder + "\\1", c.copy);
     std::unique_ptr<platform::File> live;
     if (c.heldOpen) live = files.open(folder + "\\journal", platform::OpenMode::ReadWrite, platform::Share::Exclusive);
-    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain), std::vector<std::string>{});
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain).left, std::vector<std::string>{});
     EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), c.aAfter);
     EXPECT_EQ(files.folderExists(folder), c.folderStays);
   }
@@ -299,13 +301,13 @@ TEST(KilledRun, AFileThatCannotComeBackIsTriedAgainOrLeftWithItsCopyForTheUser) 
     }
     files.faults.revive();
     files.faults.failAlways("copyFile", "a.dcu");
-    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver),
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver).left,
               std::vector<std::string>{"C:\\Dest\\a.dcu (kept as C:\\TEMP\\HxSetupUndo\\1)"});
     files.faults.clear();
     EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "earlier b");
     EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "earlier a") << "the copy stays either way";
     EXPECT_EQ(files.fileExists("C:\\TEMP\\HxSetupUndo\\journal"), again);
-    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver), std::vector<std::string>{});
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver).left, std::vector<std::string>{});
     EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), again ? "earlier a" : "ours");
     EXPECT_EQ(files.folderExists("C:\\TEMP\\HxSetupUndo"), !again);
   }
@@ -326,7 +328,7 @@ TEST(KilledRun, ARunThatEndsNormallyLeavesNothingToPutBack) {
       files.faults.clear();
       files.writeAll("C:\\Dest\\a.dcu", "the next run's");
     }
-    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain), std::vector<std::string>{});
+    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain).left, std::vector<std::string>{});
     EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "the next run's");
   }
 }
