@@ -302,10 +302,9 @@ void RecordEstimatedSize(InstallContext& context) {
     platform::RegistryAccess registry(context.platform.registry, RootKey::LocalMachine);
     if (!recorded.OpenKey(&registry, kUninstallKeyPrefix + context.runSettings().ProductName, false)) return;
     recorded.WriteDwordValue(&registry, "EstimatedSize", kilobytes);
-  } catch (const uninstlog::ELogWriteError&) {
-    throw;
-  } catch (const std::exception&) {
-    // The entry without its size is still complete.
+  } catch (const PlatformError&) {
+    // The entry without its size is still complete; the log's own failure
+    // is no PlatformError and ends the run.
   }
 }
 

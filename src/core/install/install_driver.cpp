@@ -89,10 +89,13 @@ void TFormProgress::InstallProduct(int ordinal) {
   try {
     UnpackProductPacks(context_, hooks, ordinal, context_.state.ProductsToInstall);
   } catch (const FatalError&) {
+    // Already in setup's own words (a folder or a kept copy it could not make).
     throw;
   } catch (const std::exception& e) {
-    // A Cancel during the unpacking is no failure and passes by this handler.
-    throw FatalError(e.what() + std::string(kPossiblyCorrupted));
+    // What the pack, the platform or the log raised while unpacking gets the
+    // unpacker's closing words; like every failure of the run it ends setup.
+    // A Cancel is no failure and passes by this handler.
+    throw Error(e.what() + std::string(kPossiblyCorrupted));
   }
   StopIfCancelled();
 
