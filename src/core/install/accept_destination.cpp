@@ -11,6 +11,7 @@
 #include "install/kept_uninstaller.h"
 #include "install/product_folder.h"
 #include "install/recorded_changes.h"
+#include "install/rollback.h"
 #include "platform/error.h"
 #include "uninstlog/log_entries.h"
 #include "uninstlog/log_line.h"
@@ -64,34 +65,6 @@ class ConfirmationRegistry {
   ConfirmedDestination& confirmation_;
   RootKey root_;
 };
-
-// Takes back the registration, the copied files and the log of the last
-// confirmation: a log that was there before it is cut back to its length.
-// A piece that cannot be taken back must not keep the user on the page;
-// what stays is then at worst what a single confirmation leaves.
-void TakeBackConfirmation(InstallContext& context) {
-  auto& files = context.platform.files;
-  if (!context.confirmed) {
-    if (context.state.UninstallLog) {
-      context.state.UninstallLog->DeleteOnDestroy = true;
-      context.state.UninstallLog->DeleteKeptOnDestroy = true;
-      context.state.UninstallLog.reset();
-    }
-    return;
-  }
-  ConfirmedDestination previous = std::move(*context.confirmed);
-  context.confirmed.reset();
-  previous.changes.TakeBack();
-  // The files it wrote over (an earlier installation's uninstaller).
-  if (previous.backup) previous.backup->PutBack();
-
-  if (context.state.UninstallLog) {
-    context.state.UninstallLog->DeleteOnDestroy = !previous.earlierLog;
-    context.state.UninstallLog.reset();
-  }
-  if (previous.earlierLog) BestEffort([&] { files.writeAll(previous.logFile, *previous.earlierLog); });
-  if (previous.kept) PutKeptBack(files, *previous.kept);
-}
 
 // The log records `file` as one of setup's.
 bool RecordsFile(const std::string& log, const std::string& file) {
@@ -198,7 +171,7 @@ void RegisterProduct(InstallContext& context, bool created) {
     } else
       abandoned = context.confirmed->folder;
   }
-  TakeBackConfirmation(context);
+  TakeBackConfirmation(context, TakeBackExtent::Registration);
   if (!abandoned.empty()) BestEffort([&] { files.removeFolder(abandoned); });
 
   const auto& run = context.runSettings();

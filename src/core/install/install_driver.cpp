@@ -74,7 +74,7 @@ void TFormProgress::RunInstallation() {
 
 void TFormProgress::RollBack() {
   view_.ShowUndoing();
-  RollBackRun(context_, [this](int percent) { view_.SetProgress(percent); });
+  TakeBackConfirmation(context_, TakeBackExtent::WholeRun, [this](int percent) { view_.SetProgress(percent); });
 }
 
 void TFormProgress::InstallProduct(int ordinal) {

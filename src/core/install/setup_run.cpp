@@ -97,7 +97,7 @@ RunOutcome SetupRun::Stop(const std::string& message) {
 }
 
 void SetupRun::takeBack() {
-  if (!engineRan_ && context_.confirmed) RollBackRun(context_);
+  if (!engineRan_ && context_.confirmed) TakeBackConfirmation(context_, TakeBackExtent::WholeRun);
 }
 
 }  // namespace hx::install
