@@ -1,9 +1,9 @@
 #include "install/install_driver.h"
 
-#include "install/accept_destination.h"
 #include "install/help_registration.h"
 #include "install/ide_registry_settings.h"
 #include "install/pack_placement.h"
+#include "install/product_registration.h"
 #include "install/project_files.h"
 #include "install/recorded_changes.h"
 #include "install/rollback.h"

@@ -1,6 +1,6 @@
 #include "install/setup_run.h"
 
-#include "install/accept_destination.h"
+#include "install/product_registration.h"
 #include "install/rollback.h"
 #include "util/fatal_error.h"
 

@@ -1,4 +1,4 @@
-#include "install/accept_destination.h"
+#include "install/product_registration.h"
 
 #include <algorithm>
 #include <set>
@@ -15,8 +15,8 @@
 #include "platform/error.h"
 #include "uninstlog/log_entries.h"
 #include "uninstlog/log_line.h"
-#include "uninstlog/uUninstallConst.h"
 #include "uninstlog/uMakeUninstallLog.h"
+#include "uninstlog/uUninstallConst.h"
 #include "util/best_effort.h"
 #include "util/text.h"
 
