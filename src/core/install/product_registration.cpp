@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "build_settings.h"
-#include "install/destination_rules.h"
 #include "install/kept_uninstaller.h"
 #include "install/product_folder.h"
 #include "install/recorded_changes.h"
@@ -23,9 +22,6 @@
 namespace hx::install {
 namespace {
 
-using platform::Answer;
-using platform::BoxKind;
-using platform::Buttons;
 using platform::RootKey;
 
 constexpr const char* kUninstallKeyPrefix = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -112,48 +108,7 @@ std::string BackupParent(InstallContext& context, const std::string& dest) {
   return temp.empty() ? dest : temp;
 }
 
-// A creation that failed half-way leaves nothing behind: the user stays on
-// the page and setup has recorded nothing yet.
-void removeFolders(platform::FileSystem& files, const std::vector<std::string>& folders) {
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-    BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
-}
-
-
 }  // namespace
-
-bool AcceptDestination(InstallContext& context) {
-  auto& files = context.platform.files;
-  auto& boxes = context.platform.boxes;
-  context.state.DestDir = context.choices.destination;
-  const std::string& dest = context.state.DestDir;
-  if (const auto refusal = DestinationRefusal(dest, WindowsFolder(context.platform.system))) {
-    boxes.show(BoxKind::Information, *refusal, Buttons::Ok);
-    return false;
-  }
-  WaitForEndedUninstall(context.platform, dest);
-  bool created = false;
-  std::vector<std::string> missing;
-  if (!files.folderExists(dest)) {
-    if (boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) != Answer::Yes) return false;
-    missing = files.missingFolders(dest);
-    try {
-      if (!files.createFolderPath(dest)) {
-        removeFolders(files, missing);
-        boxes.show(BoxKind::Information, CannotCreateDirectory(dest), Buttons::Ok);
-        return false;
-      }
-    } catch (const std::exception&) {
-      removeFolders(files, missing);
-      boxes.show(BoxKind::Plain, kCreateFolderRaised, Buttons::Ok);
-      return false;
-    }
-    created = true;
-  }
-  RegisterProduct(context, created);
-  if (created && context.confirmed) context.confirmed->foldersOnTheWay = missing;
-  return true;
-}
 
 void RegisterProduct(InstallContext& context, bool created) {
   auto& files = context.platform.files;

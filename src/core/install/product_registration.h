@@ -1,23 +1,18 @@
-// Leaving the destination page: the folder (created when the user agrees),
-// the uninstall log in it, the uninstaller beside it, the product's keys and
-// Add/Remove Programs entry; and the optional file association of a product.
+// The product's registration once its folder exists: the uninstall log in
+// it, the uninstaller beside it, the product's keys and Add/Remove Programs
+// entry with, at the end, its estimated size; and the optional file
+// association of a product.
 #pragma once
 
 #include <string>
 
 #include "install/install_context.h"
-#include "install/messages.h"
 #include "setup/setup_settings.h"
 
 namespace hx::install {
 
 inline constexpr const char* kPublisher = "Halvex Software";
 
-// Takes the destination from the choices into DestDir. False keeps the wizard
-// on the page (a folder DestinationRefusal refuses, the user declined, or the
-// folder could not be made; the box has been shown). Errors of the log writer and the registry
-// propagate.
-bool AcceptDestination(InstallContext& context);
 // The part after the folder exists: takes back an earlier confirmation, a new
 // log writer in DestDir, the uninstaller copied beside it, then the product's
 // registration. `created`: setup made the folder.

@@ -1,7 +1,8 @@
 #include "install/setup_run.h"
 
-#include "install/product_registration.h"
+#include "install/accept_destination.h"
 #include "install/rollback.h"
+#include "setup/running_ide_warning.h"
 #include "util/fatal_error.h"
 
 namespace hx::install {

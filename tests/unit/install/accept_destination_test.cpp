@@ -1,5 +1,6 @@
 // Leaving the destination page: the folder, the log, the uninstaller beside
 // it, the product's registration, confirming again; the file association.
+#include "install/accept_destination.h"
 #include "install/product_registration.h"
 
 #include <gtest/gtest.h>
