@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "posix_error.h"
 #include "util/text.h"
 
 namespace hx::posix {
@@ -89,7 +90,7 @@ class PosixFile : public platform::File {
   PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   std::int64_t size() override {
     struct stat st {};
-    if (::fstat(fd_.get(), &st) != 0) throw PlatformError(std::string("Cannot read the file size. ") + std::strerror(errno));
+    if (::fstat(fd_.get(), &st) != 0) throwError("Cannot read the file size. ");
     return st.st_size;
   }
   std::int64_t position() override { return ::lseek(fd_.get(), 0, SEEK_CUR); }
@@ -369,11 +370,12 @@ std::unique_ptr<platform::File> PosixFileSystem::open(const std::string& path, O
   const Located found = locate(path);
   const std::string& host = found.host;
   const int flags = mode == OpenMode::Read ? O_RDONLY : create ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDWR;
-  if (found.exists && S_ISDIR(found.st.st_mode)) throw PlatformError(verb + path + "\". Access is denied");
-  if (create && found.exists && readOnlyMode(found.st))
-    throw PlatformError(verb + path + "\". Access is denied");
+  // Refused as Windows refuses them, with the code POSIX has for it.
+  const auto denied = [&] { throw PlatformError(verb + path + "\". Access is denied", {EACCES, std::system_category()}); };
+  if (found.exists && S_ISDIR(found.st.st_mode)) denied();
+  if (create && found.exists && readOnlyMode(found.st)) denied();
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) throw PlatformError(verb + path + "\". " + std::strerror(errno));
+  if (fd < 0) throwError(verb + path + "\". ");
   // Truncating a file that was there leaves its folder's names as they were.
   if (create && !found.exists) noteChange(host, true);
   return std::make_unique<PosixFile>(fd, path);
@@ -436,7 +438,7 @@ std::vector<platform::FolderEntry> PosixFileSystem::listFolder(const std::string
 std::string PosixFileSystem::currentFolder() {
   std::vector<char> buffer(4096);
   while (!::getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE) throw PlatformError(std::string("Cannot read the current folder. ") + std::strerror(errno));
+    if (errno != ERANGE) throwError("Cannot read the current folder. ");
     buffer.resize(buffer.size() * 2);
   }
   return fromHost(buffer.data());

@@ -15,6 +15,10 @@ std::string systemMessage(DWORD code) {
   return text;
 }
 
-void throwError(const std::string& prefix, DWORD code) { throw PlatformError(prefix + systemMessage(code)); }
+std::error_code systemCode(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
+
+void throwError(const std::string& prefix, DWORD code) {
+  throw PlatformError(prefix + systemMessage(code), systemCode(code));
+}
 
 }  // namespace hx::win32

@@ -34,7 +34,8 @@ class Win32File : public platform::File {
     while (total < count) {
       DWORD got = 0;
       const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - total, 1u << 30));
-      if (!ReadFile(h_.get(), p + total, want, &got, nullptr)) throw PlatformError("Stream read error");
+      if (!ReadFile(h_.get(), p + total, want, &got, nullptr))
+        throw PlatformError("Stream read error", systemCode(GetLastError()));
       if (got == 0) break;
       total += got;
     }

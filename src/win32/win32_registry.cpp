@@ -53,11 +53,11 @@ std::optional<std::string> Win32Registry::readString(platform::RootKey root, con
   DWORD type = 0, size = 0;
   LONG rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
   if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  if (rc != ERROR_SUCCESS) throw PlatformError("Failed to get data for '" + name + "'");
+  if (rc != ERROR_SUCCESS) throw PlatformError("Failed to get data for '" + name + "'", systemCode(static_cast<DWORD>(rc)));
   if (type != REG_SZ && type != REG_EXPAND_SZ) throw PlatformError("Invalid data type for '" + name + "'");
   std::string value(size, '\0');
   rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size);
-  if (rc != ERROR_SUCCESS) throw PlatformError("Failed to get data for '" + name + "'");
+  if (rc != ERROR_SUCCESS) throw PlatformError("Failed to get data for '" + name + "'", systemCode(static_cast<DWORD>(rc)));
   value.resize(size);
   while (!value.empty() && value.back() == '\0') value.pop_back();
   return value;
@@ -81,7 +81,8 @@ std::optional<std::uint32_t> Win32Registry::readDword(platform::RootKey root, co
   if (rc == ERROR_FILE_NOT_FOUND) return std::nullopt;
   if ((rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) || type != REG_DWORD || size != sizeof value)
     throw PlatformError(rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA ? "Invalid data type for '" + name + "'"
-                                                                      : "Failed to get data for '" + name + "'");
+                                                                      : "Failed to get data for '" + name + "'",
+                        rc == ERROR_SUCCESS ? std::error_code() : systemCode(static_cast<DWORD>(rc)));
   return static_cast<std::uint32_t>(value);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
 
 #include "platform/error.h"
 #include "subjects.h"
@@ -112,6 +113,34 @@ TEST_P(FileSystemContract, OpenErrorsNameTheFile) {
     EXPECT_GT(std::string(e.what()).size(), prefix.size());  // the system's reason follows
   }
   EXPECT_THROW(fs->open(dir + "no\\such\\folder.txt", OpenMode::Create, Share::Exclusive), PlatformError);
+}
+
+// A caller decides on the system's code, never on its text (which differs
+// from system to system and by language).
+TEST_P(FileSystemContract, OpenErrorsKeepTheSystemsCode) {
+  fs->createFolderPath(dir + "Folder");
+  struct Case {
+    const char* what;
+    std::string path;
+    OpenMode mode;
+    std::errc code;
+  };
+  const Case cases[] = {
+      {"a missing file", dir + "missing.log", OpenMode::ReadWrite, std::errc::no_such_file_or_directory},
+      {"a missing file to read", dir + "missing.log", OpenMode::Read, std::errc::no_such_file_or_directory},
+      {"a file in a missing folder", dir + "no\\such\\folder.txt", OpenMode::Create,
+       std::errc::no_such_file_or_directory},
+      {"a folder", dir + "Folder", OpenMode::ReadWrite, std::errc::permission_denied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      fs->open(c.path, c.mode, Share::Exclusive);
+      ADD_FAILURE() << "opened";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(e.code(), std::make_error_condition(c.code)) << e.code().value() << " " << e.what();
+    }
+  }
 }
 
 TEST_P(FileSystemContract, WriteErrorsNameTheFile) {

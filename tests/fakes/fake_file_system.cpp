@@ -255,27 +255,31 @@ std::unique_ptr<platform::File> FakeFileSystem::open(const std::string& path, Op
   const bool create = mode == OpenMode::Create;
   const bool write = mode != OpenMode::Read;
   const std::string verb = create ? "Cannot create file \"" : "Cannot open file \"";
-  auto fail = [&](const char* reason) -> std::unique_ptr<platform::File> {
-    throw PlatformError(verb + path + "\". " + reason);
+  // The text Windows gives, the code a caller decides on.
+  auto fail = [&](const char* reason, std::errc code) -> std::unique_ptr<platform::File> {
+    throw PlatformError(verb + path + "\". " + reason, std::make_error_code(code));
   };
-  if (faults.hit("open", path)) return fail(kDenied);
-  if (tooLong(path, kMaxPath)) return fail(kTooLong);
+  constexpr auto denied = std::errc::permission_denied;
+  if (faults.hit("open", path)) return fail(kDenied, denied);
+  if (tooLong(path, kMaxPath)) return fail(kTooLong, std::errc::filename_too_long);
   auto it = nodes_.find(key(path));
   std::shared_ptr<Node> node;
   if (it == nodes_.end()) {
-    if (!create) return fail(kNotFound);
-    if (!parentExists(path)) return fail("The system cannot find the path specified.");
+    if (!create) return fail(kNotFound, std::errc::no_such_file_or_directory);
+    if (!parentExists(path))
+      return fail("The system cannot find the path specified.", std::errc::no_such_file_or_directory);
     node = std::make_shared<Node>();
     node->spelling = normalise(path);
     nodes_[key(path)] = node;
   } else {
     node = it->second;
-    if (node->folder) return fail(kDenied);
-    if (write && node->readOnly) return fail(kDenied);
+    if (node->folder) return fail(kDenied, denied);
+    if (write && node->readOnly) return fail(kDenied, denied);
     node->prune();
     for (auto& weak : node->opens) {
       auto other = weak.lock();
-      if (!allows(other->share, write) || !allows(share, other->write)) return fail(kInUse);
+      if (!allows(other->share, write) || !allows(share, other->write))
+        return fail(kInUse, std::errc::device_or_resource_busy);
     }
     if (create) {
       usedBytes_ -= static_cast<std::int64_t>(node->bytes.size());

@@ -1,33 +1,15 @@
-// Leaving the destination page: the folder (created when the user agrees),
-// the uninstall log in it, the uninstaller beside it, the product's keys and
-// Add/Remove Programs entry; and the optional file association of a product.
+// Leaving the destination page: the folder checked, created when the user
+// agrees, then the product registered in it (product_registration.h).
 #pragma once
 
-#include <string>
-
 #include "install/install_context.h"
-#include "install/messages.h"
-#include "setup/setup_settings.h"
 
 namespace hx::install {
-
-inline constexpr const char* kPublisher = "Halvex Software";
 
 // Takes the destination from the choices into DestDir. False keeps the wizard
 // on the page (a folder DestinationRefusal refuses, the user declined, or the
 // folder could not be made; the box has been shown). Errors of the log writer and the registry
 // propagate.
 bool AcceptDestination(InstallContext& context);
-// The part after the folder exists: takes back an earlier confirmation, a new
-// log writer in DestDir, the uninstaller copied beside it, then the product's
-// registration. `created`: setup made the folder.
-void RegisterProduct(InstallContext& context, bool created);
-// At the end of the installation, when the size is known: the Add/Remove
-// Programs entry's EstimatedSize, the kilobytes (rounded up) of the files
-// this run recorded as written. Only a failure of the log propagates; an
-// entry without its size is still complete.
-void RecordEstimatedSize(InstallContext& context);
-// Nothing when the product names no extension or no file type.
-void RegisterFileAssociation(InstallContext& context, const setup::TSetupSettings& product);
 
 }  // namespace hx::install

@@ -1,6 +1,6 @@
 #include "install/finish_steps.h"
 
-#include "install/accept_destination.h"
+#include "install/product_registration.h"
 #include "util/text.h"
 
 namespace hx::install {

@@ -27,13 +27,10 @@ void installWinHelp(InstallContext& context, const setup::TSetupSettings& produc
     const std::string name = product.RefHelpFileName + extension;
     const std::string source = destDir + "\\" + product.HelpFolder + "\\" + name;
     if (!files.fileExists(source)) continue;
-    try {
-      RecordedFiles(context).HXCopyFileKeepingEarlier(source, rootDir + "\\" + product.HelpFolder + "\\" + name);
-    } catch (const uninstlog::ELogWriteError&) {
-      throw;
-    } catch (const std::exception&) {
-      throw FatalError("File " + source + " not found. Setup aborted.");
-    }
+    // Without a log the copy could not be recorded.
+    if (!context.state.UninstallLog) throw FatalError("File " + source + " not found. Setup aborted.");
+    // A copy that fails only leaves the environment without the file.
+    RecordedFiles(context).HXCopyFileKeepingEarlier(source, rootDir + "\\" + product.HelpFolder + "\\" + name);
   }
   const std::string index = rootDir + "\\Help\\" + ide.HelpName;
   const struct {

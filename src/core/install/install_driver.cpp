@@ -1,9 +1,9 @@
 #include "install/install_driver.h"
 
-#include "install/accept_destination.h"
 #include "install/help_registration.h"
 #include "install/ide_registry_settings.h"
 #include "install/pack_placement.h"
+#include "install/product_registration.h"
 #include "install/project_files.h"
 #include "install/recorded_changes.h"
 #include "install/rollback.h"
@@ -74,7 +74,7 @@ void TFormProgress::RunInstallation() {
 
 void TFormProgress::RollBack() {
   view_.ShowUndoing();
-  RollBackRun(context_, [this](int percent) { view_.SetProgress(percent); });
+  TakeBackConfirmation(context_, TakeBackExtent::WholeRun, [this](int percent) { view_.SetProgress(percent); });
 }
 
 void TFormProgress::InstallProduct(int ordinal) {
@@ -89,10 +89,13 @@ void TFormProgress::InstallProduct(int ordinal) {
   try {
     UnpackProductPacks(context_, hooks, ordinal, context_.state.ProductsToInstall);
   } catch (const FatalError&) {
+    // Already in setup's own words (a folder or a kept copy it could not make).
     throw;
   } catch (const std::exception& e) {
-    // A Cancel during the unpacking is no failure and passes by this handler.
-    throw FatalError(e.what() + std::string(kPossiblyCorrupted));
+    // What the pack, the platform or the log raised while unpacking gets the
+    // unpacker's closing words; like every failure of the run it ends setup.
+    // A Cancel is no failure and passes by this handler.
+    throw Error(e.what() + std::string(kPossiblyCorrupted));
   }
   StopIfCancelled();
 

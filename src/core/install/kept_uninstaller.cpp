@@ -1,6 +1,6 @@
 #include "install/kept_uninstaller.h"
 
-#include "install/accept_destination.h"
+#include "install/product_registration.h"
 #include "platform/retry.h"
 #include "util/best_effort.h"
 #include "util/text.h"

@@ -8,6 +8,7 @@
 #include "pack/change_recorder.h"
 #include "pack/inst_file_stream.h"
 #include "pack/unpack_archive.h"
+#include "platform/error.h"
 #include "util/fatal_error.h"
 #include "uninstlog/shared_count.h"
 #include "util/text.h"
@@ -68,21 +69,18 @@ void unpack(InstallContext& context, const UnpackHooks& hooks, const std::string
   pack::UnpackArchive(services, context.setupFolder + pack, dest, hooks.progress, number, total, true);
 }
 
+std::string cannotCopy(const std::string& name) { return "Cannot copy file " + name + ". Setup aborted."; }
+
 // Copies an optional document: one that is not there is not copied, one
 // that cannot be copied (a full disk, a read-only file in the way) ends setup
-// naming it, rather than ending in success without it.
-void copyDocument(InstallContext& context, const std::string& name, const std::string& target, const char* missing) {
+// naming it, rather than ending in success without it. Without a log the copy
+// could not be recorded: nothing is copied and setup ends with `withoutLog`.
+void copyDocument(InstallContext& context, const std::string& name, const std::string& target,
+                  const char* withoutLog) {
   const std::string source = context.setupFolder + name;
   if (!context.platform.files.fileExists(source)) return;
-  bool copied = false;
-  try {
-    copied = RecordedFiles(context).HXCopyFile(source, target, false);
-  } catch (const uninstlog::ELogWriteError&) {
-    throw;
-  } catch (const Error&) {
-    throw FatalError(missing);
-  }
-  if (!copied) throw FatalError("Cannot copy file " + name + ". Setup aborted.");
+  if (!context.state.UninstallLog) throw FatalError(withoutLog);
+  if (!RecordedFiles(context).HXCopyFile(source, target, false)) throw FatalError(cannotCopy(name));
 }
 
 // Copies a runtime package from `folder` into the system folder, or for the
@@ -91,7 +89,8 @@ void copyDocument(InstallContext& context, const std::string& name, const std::s
 // program reaches the 64-bit folder through an alias that no other program
 // uses: its count is where 64-bit installers keep it, in the 64-bit view
 // under the folder's own name. A package the library pack did not bring is
-// not copied; one that cannot be copied ends setup.
+// not copied; one that cannot be copied (the system refusing the folder, the
+// file or its count) ends setup.
 void copyRuntimePackage(InstallContext& context, const std::string& folder, const std::string& package,
                         bool for64BitIDE) {
   auto& files = context.platform.files;
@@ -102,15 +101,16 @@ void copyRuntimePackage(InstallContext& context, const std::string& folder, cons
   try {
     const auto target = for64BitIDE ? system.nativeSystemFolder() : std::optional(system.systemFolder());
     if (!target) return;
+    // Without a log the copy could not be recorded.
+    if (!context.state.UninstallLog) throw FatalError(cannotCopy(package));
     auto& registry = for64BitIDE ? context.platform.registry.view64() : context.platform.registry;
     const std::string named = text::withTrailingBackslash(system.systemFolder()) + package;
     copied = RecordedFiles(context).HXCopySharedFile(source, text::withTrailingBackslash(*target) + package,
                                                      {registry, named, for64BitIDE});
-  } catch (const uninstlog::ELogWriteError&) {
-    throw;
-  } catch (const Error&) {
+  } catch (const PlatformError&) {
+    // The system refused the folder, the file or its count: not copied.
   }
-  if (!copied) throw FatalError("Cannot copy file " + package + ". Setup aborted.");
+  if (!copied) throw FatalError(cannotCopy(package));
 }
 
 }  // namespace
@@ -192,19 +192,19 @@ void CopyProductDocuments(InstallContext& context, bool readme, bool license, bo
   const std::string& dest = context.state.DestDir;
   if (readme) copyDocument(context, "readme.txt", under(dest, "readme.txt"), "Readme.txt not found. Setup aborted.");
   if (license) {
+    constexpr const char* kCannotWriteLicense = "Unable to copy license.txt. Setup aborted.";
+    if (!context.state.UninstallLog) throw FatalError(kCannotWriteLicense);
     std::string text;
     for (const auto& line : context.choices.agreementLines) text += line + "\r\n";
     const std::string target = under(dest, "license.txt");
+    RunRecorder recorder(context);
     try {
       // Recorded before its bytes: a file that a full disk leaves empty is
       // still setup's.
-      auto recorder = runRecorder(context);
-      pack::TInstFileStream out(files, target, platform::OpenMode::Create, true, recorder ? &*recorder : nullptr);
+      pack::TInstFileStream out(files, target, platform::OpenMode::Create, true, &recorder);
       if (!text.empty()) out.file().write(text.data(), text.size());
-    } catch (const uninstlog::ELogWriteError&) {
-      throw;
-    } catch (const Error&) {
-      throw FatalError("Unable to copy license.txt. Setup aborted.");
+    } catch (const PlatformError&) {
+      throw FatalError(kCannotWriteLicense);
     }
   }
   if (history)

@@ -2,6 +2,7 @@
 
 #include "install/accept_destination.h"
 #include "install/rollback.h"
+#include "setup/running_ide_warning.h"
 #include "util/fatal_error.h"
 
 namespace hx::install {
@@ -97,7 +98,7 @@ RunOutcome SetupRun::Stop(const std::string& message) {
 }
 
 void SetupRun::takeBack() {
-  if (!engineRan_ && context_.confirmed) RollBackRun(context_);
+  if (!engineRan_ && context_.confirmed) TakeBackConfirmation(context_, TakeBackExtent::WholeRun);
 }
 
 }  // namespace hx::install

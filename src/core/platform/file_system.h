@@ -44,6 +44,18 @@ class File {
   void seekToEnd() { seek(size()); }
 };
 
+// Two dialects, one per kind of operation:
+// - Questions and single changes of the name space (exists, create or remove
+//   a folder, delete, copy, mark for deletion at restart, read-only, links,
+//   listing, setting the current folder) answer with a bool or an empty
+//   result and never raise: false is what their callers decide on (go on
+//   without the file, word their own failure), and a platform fault behind
+//   them (a name the system cannot represent) reads as "no" or "could not".
+// - Opening a file and everything done through one (File, readAll, writeAll,
+//   append, writeOwnFile), and asking for the current folder where the
+//   system cannot tell it, raise PlatformError with the platform's text
+//   naming the file and the system's code (PlatformError::code()): their
+//   callers go no further without them.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_boxes.h"
 #include "platform/registry.h"
-#include "platform/system.h"
 #include "setup/setup_settings.h"
 
 namespace hx::setup {
@@ -57,11 +55,5 @@ bool clbEnvironmentClickCheck(const EnvironmentList& list);
 // Turns the checks into the Selected flags of `ides`. Raises FatalError when
 // nothing is selected.
 void MarkSelectedIDEs(const EnvironmentList& list, const TSetupSettings& element0, IDEChoices& ides);
-
-// Whether a top-level window title looks like a running environment.
-bool LooksLikeRunningIDE(const std::string& title);
-
-// Warns once when some top-level window looks like a running environment.
-void WarnIfIDERunning(platform::System& system, platform::MessageBoxes& boxes);
 
 }  // namespace hx::setup

@@ -381,12 +381,6 @@ void THXUninstall::Leave(const std::function<bool(const UndoAction&)>& keep) {
   for (auto& actions : StepActions) std::erase_if(actions, keep);
 }
 
-std::vector<UndoAction> THXUninstall::Actions() const {
-  std::vector<UndoAction> all;
-  for (const auto& actions : StepActions) all.insert(all.end(), actions.begin(), actions.end());
-  return all;
-}
-
 std::vector<PlannedAction> THXUninstall::Plan() const {
   std::vector<PlannedAction> plan;
   for (int step = 0; step < kStepCount; ++step)

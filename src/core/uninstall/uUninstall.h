@@ -38,9 +38,6 @@ class THXUninstall {
   // Takes the actions for which `keep` is true out of every step.
   void Leave(const std::function<bool(const UndoAction&)>& keep);
 
-  // Each action's undo as planned, whatever the log says.
-  std::vector<UndoAction> Actions() const;
-
   // What Run would do, in its order, without touching anything.
   std::vector<PlannedAction> Plan() const;
 

@@ -15,11 +15,14 @@
 
 namespace hx::uninstlog {
 
-// The log itself could not be written (a full disk): the steps that word
-// their own failures let this one through, so that the message names the log.
-class ELogWriteError : public hx::PlatformError {
+// The log itself could not be written (a full disk). No failure of the
+// platform operation a step words as its own (those are PlatformErrors), so
+// that such a step lets it through and the message names the log. Like any
+// failure of the installation it ends setup; on the destination page it keeps
+// the user there.
+class ELogWriteError : public hx::Error {
  public:
-  using hx::PlatformError::PlatformError;
+  using hx::Error::Error;
 };
 
 class THXMakeUninstallLog {

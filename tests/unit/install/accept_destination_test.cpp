@@ -1,6 +1,7 @@
 // Leaving the destination page: the folder, the log, the uninstaller beside
 // it, the product's registration, confirming again; the file association.
 #include "install/accept_destination.h"
+#include "install/product_registration.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "install/accept_destination.h"
+#include "install/product_registration.h"
 #include "install_machine.h"
 
 namespace hx::install::testing {

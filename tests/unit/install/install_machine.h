@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fakes.h"
-#include "install/accept_destination.h"
 #include "install/finish_steps.h"
 #include "install/install_driver.h"
+#include "install/product_registration.h"
 #include "install/setup_run.h"
 #include "run/prepare_run.h"
 #include "setup/environment_list.h"

@@ -6,6 +6,7 @@
 #include "fakes.h"
 #include "platform/error.h"
 #include "setup/ide_catalogue.h"
+#include "setup/running_ide_warning.h"
 
 namespace hx::setup {
 namespace {

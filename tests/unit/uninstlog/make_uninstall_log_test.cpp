@@ -129,7 +129,7 @@ TEST_F(WriterTest, WriteFailurePropagatesAndKeepsEarlierEntries) {
   auto log = makeLog();
   log->AddFile("C:\\one");
   fake.files.faults.failAlways("write", "uninstall.log");
-  EXPECT_THROW(log->AddFile("C:\\two"), PlatformError);
+  EXPECT_THROW(log->AddFile("C:\\two"), ELogWriteError);
   EXPECT_EQ(entries(), "F\tC:\\one\r\n");
 }
 
