@@ -156,6 +156,43 @@ TEST_F(SetupkitInstall, TheSampleLibraryGoesIntoEveryEnvironmentAndTheUninstalle
   EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
 }
 
+// An installation into a working folder that already holds the user's own
+// C++Builder project: only the demo projects setup unpacked point at the
+// library folder; the user's stays byte for byte, and stays after the
+// uninstall.
+TEST_F(SetupkitInstall, AUsersOwnProjectInTheDestinationStaysByteForByte) {
+  const std::string setupFolder = buildSample("controls", "KitOwnProject");
+  const std::string dest = "C:\\HxE2E\\KitOwnProject\\Dest\\Halvex Controls";
+  const std::string own = dest + "\\Projects\\MyApp.bpr";
+  const std::string project =
+      "<?xml version='1.0' encoding='utf-8' ?>\r\n<!-- C++Builder XML Project -->\r\n<PROJECT>\r\n"
+      "  <INCLUDEPATH value=\"$(BCB)\\include;$(BCB)\\include\\vcl\"/>\r\n"
+      "  <LIBPATH value=\"$(BCB)\\lib;$(BCB)\\lib\\obj\"/>\r\n"
+      "  <OPTIONS><CFLAG1 value=\"-I$(BCB)\\include\\vcl\"/></OPTIONS>\r\n</PROJECT>\r\n";
+  p.files.createFolderPath(dest + "\\Projects");
+  p.files.writeAll(own, project);
+  const auto before = machineState(p);
+
+  const auto run = setupkit("install " + quoted(setupFolder) + " --dest " + quoted(dest));
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(p.files.readAll(dest + "\\Demos\\CB6\\GaugeDemo.bpr").find(dest + "\\Lib\\C++ Builder 6"),
+            std::string::npos)
+      << "the demo project was not fixed: the case shows nothing";
+  EXPECT_EQ(p.files.readAll(own), project);
+
+  runUninstaller(readValue(RootKey::LocalMachine, kUninstallKey + "Halvex Controls", "UninstallString"));
+  // The batch files remove the uninstallers a moment after they end.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return !p.files.fileExists(dest + "\\uninstall.exe") &&
+               !p.files.folderExists(keptUninstallerFolder("Halvex Controls"));
+      },
+      30000));
+  EXPECT_EQ(p.files.readAll(own), project);
+  const auto changes = changesSince(before);
+  EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
+}
+
 TEST_F(SetupkitInstall, BothProductsOfTheSetGoIntoTheirFoldersAndTheUninstallerTakesThemBack) {
   const std::string setupFolder = buildSample("suite", "KitSuite");
   const std::string dest = "C:\\HxE2E\\KitSuite\\Dest\\Halvex Suite";

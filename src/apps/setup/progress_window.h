@@ -8,7 +8,7 @@
 #include "controls/button.h"
 #include "controls/gauge.h"
 #include "controls/label.h"
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "modal.h"
 #include "window.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "setup/setup_settings.h"
 
 namespace hx::install {

@@ -12,7 +12,7 @@
 
 #include "install/finish_steps.h"
 #include "install/install_context.h"
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "setup/environment_list.h"
 #include "setup/exit_code.h"
 

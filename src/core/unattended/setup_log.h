@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "platform/file_system.h"
 #include "platform/message_boxes.h"
 #include "platform/platform.h"

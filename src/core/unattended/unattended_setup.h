@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "install/install_context.h"
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "install/setup_run.h"
 #include "run/background_view.h"
 #include "run/prepare_run.h"

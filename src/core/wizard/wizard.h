@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "install/install_context.h"
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "install/setup_run.h"
 #include "platform/error.h"
 #include "run/background_view.h"

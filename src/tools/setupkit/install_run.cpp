@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "install/rollback.h"
 #include "install/setup_run.h"
 #include "platform/error.h"

@@ -12,7 +12,7 @@
 
 #include "fakes.h"
 #include "install/finish_steps.h"
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "install/product_registration.h"
 #include "install/setup_run.h"
 #include "run/prepare_run.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fakes.h"
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 #include "../run/run_folder.h"
 #include "wizard/wizard.h"
 

@@ -1,6 +1,6 @@
 // The run over all products: pack numbers and the progress bar, products of
 // a set in their folders, cancelling, and the fatal path of every step.
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "install/install_driver.h"
+#include "install/install_engine.h"
 
 #include "install/help_registration.h"
 #include "install/ide_registry_settings.h"
