@@ -4,7 +4,9 @@
 // as the bare unpacking of that pack, a first installation, a second one
 // over it and the uninstallation. The fakes cost next to nothing per file,
 // so what grows faster than N here is the engine's own doing; profile this
-// program to see where.
+// program to see where. Beside the second installation, the same on a
+// machine that refuses every move, as another volume does: the run backup
+// then copies each file it writes over.
 // Usage: engine_scale N [N ...]
 #include <chrono>
 #include <cstdio>
@@ -73,6 +75,29 @@ void installProduct(fakes::FakePlatform& machine) {
   }
 }
 
+struct Figures {
+  double extract = 0, first = 0, again = 0, removed = 0;
+};
+
+Figures measure(int files, bool refuseMoves) {
+  Figures out;
+  fakes::FakePlatform machine;
+  PrepareFourEnvironments(machine);
+  BuildSingleProductFolder(machine);
+  writeSourcePack(machine, files);
+  if (refuseMoves) machine.files.faults.failAlways("moveFile");
+  out.extract = seconds([&] {
+    FolderMaker maker(machine.files);
+    const pack::UnpackServices services{machine.files, machine.system, &maker, build::kPackPassphrase, {}, 0};
+    machine.files.addFolder("C:\\Bare");
+    pack::UnpackArchive(services, std::string(kSetupFolder) + "GSource.eid", "C:\\Bare", {}, 1, 1, true);
+  });
+  out.first = seconds([&] { installProduct(machine); });
+  out.again = seconds([&] { installProduct(machine); });
+  out.removed = seconds([&] { Uninstall(machine, std::string(kDest) + "\\uninstall.log"); });
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,26 +105,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: engine_scale N [N ...]\n");
     return 2;
   }
-  std::printf("%8s %9s %9s %9s %9s %9s %9s %9s\n", "files", "extract", "install", "÷extract", "reinst.",
-              "÷install", "uninst.", "÷install");
+  std::printf("%8s %9s %9s %9s %9s %9s %9s %9s | %9s %9s %9s\n", "files", "extract", "install", "÷extract", "reinst.",
+              "÷install", "uninst.", "÷install", "install", "reinst.", "÷install");
+  std::printf("%8s %9s %9s %9s %9s %9s %9s %9s | %31s\n", "", "", "", "", "", "", "", "", "(moves refused: copies)");
   for (int a = 1; a < argc; ++a) {
     const int files = std::atoi(argv[a]);
-    fakes::FakePlatform machine;
-    PrepareFourEnvironments(machine);
-    BuildSingleProductFolder(machine);
-    writeSourcePack(machine, files);
-    const double extract = seconds([&] {
-      FolderMaker maker(machine.files);
-      const pack::UnpackServices services{machine.files, machine.system, &maker, build::kPackPassphrase, {}, 0};
-      machine.files.addFolder("C:\\Bare");
-      pack::UnpackArchive(services, std::string(kSetupFolder) + "GSource.eid", "C:\\Bare", {}, 1, 1, true);
-    });
-    const double first = seconds([&] { installProduct(machine); });
-    const double again = seconds([&] { installProduct(machine); });
-    const double removed =
-        seconds([&] { Uninstall(machine, std::string(kDest) + "\\uninstall.log"); });
-    std::printf("%8d %9.3f %9.3f %9.2f %9.3f %9.2f %9.3f %9.2f\n", files, extract, first, first / extract, again,
-                again / first, removed, removed / first);
+    const Figures moving = measure(files, false);
+    const Figures copying = measure(files, true);
+    std::printf("%8d %9.3f %9.3f %9.2f %9.3f %9.2f %9.3f %9.2f | %9.3f %9.3f %9.2f\n", files, moving.extract,
+                moving.first, moving.first / moving.extract, moving.again, moving.again / moving.first, moving.removed,
+                moving.removed / moving.first, copying.first, copying.again, copying.again / copying.first);
     std::fflush(stdout);
   }
   return 0;

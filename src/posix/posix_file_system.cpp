@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -354,6 +355,41 @@ bool PosixFileSystem::copyFile(const std::string& source, const std::string& des
   }
   out.reset();
   return !readOnly || setReadOnly(dest, true);
+}
+
+namespace {
+
+// rename() would replace `to`; this refuses, in the same single step, when
+// anything bears that name. Another file system (EXDEV) is refused too.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // Only a kernel or file system without the flag is worth the second way.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+  // link() refuses an existing name as the flag does; the old name then goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) == 0) return true;
+  ::unlink(to.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool PosixFileSystem::moveFile(const std::string& from, const std::string& to) {
+  Located source, target;
+  try {
+    source = locate(from);
+    target = locate(to);
+  } catch (const PlatformError&) {
+    return false;
+  }
+  // `to` in another letter case is found by the lookup and refused here.
+  if (from.empty() || to.empty() || !source.exists || !S_ISREG(source.st.st_mode) || target.exists) return false;
+  if (!renameNoReplace(source.host, target.host)) return false;
+  noteChange(source.host, false);
+  noteChange(target.host, true);
+  return true;
 }
 
 bool PosixFileSystem::deleteFileAtReboot(const std::string&) { return false; }

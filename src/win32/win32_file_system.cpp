@@ -96,6 +96,15 @@ bool Win32FileSystem::copyFile(const std::string& source, const std::string& des
   return CopyFileA(source.c_str(), dest.c_str(), failIfExists) != 0;
 }
 
+bool Win32FileSystem::moveFile(const std::string& from, const std::string& to) {
+  // A folder would move with everything below it: only files are asked for.
+  if (!fileExists(from)) return false;
+  // Without MOVEFILE_COPY_ALLOWED another volume is refused
+  // (ERROR_NOT_SAME_DEVICE) rather than copied behind the caller's back, and
+  // without MOVEFILE_REPLACE_EXISTING a name in the way refuses it too.
+  return MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
+}
+
 bool Win32FileSystem::isLink(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;

@@ -21,6 +21,12 @@ FileSystemSubject fakeFileSystemSubject() {
           [](const std::string& link, const std::string&, bool) {
             fs.addFileLink(link);
             return true;
+          },
+          [] {
+            fs.addDrive('D');
+            std::string dir = "D:\\contract\\case" + std::to_string(++n) + "\\";
+            fs.createFolderPath(dir);
+            return dir;
           }};
 }
 

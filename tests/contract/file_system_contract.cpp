@@ -234,6 +234,82 @@ TEST_P(FileSystemContract, CopiesWithOrWithoutOverwriting) {
   EXPECT_FALSE(fs->copyFile(dir + "nothing.txt", dir + "x.txt", false));
 }
 
+// The run backup keeps a file by giving it another name on its volume: the
+// bytes and the read-only attribute go with it, in one step.
+TEST_P(FileSystemContract, MovesAFileWithItsAttributeAndLeavesNothingAtTheOldName) {
+  fs->createFolderPath(dir + "Aside");
+  fs->writeAll(dir + "Grid.dcu", "earlier");
+  ASSERT_TRUE(fs->setReadOnly(dir + "Grid.dcu", true));
+  EXPECT_TRUE(fs->moveFile(dir + "GRID.dcu", dir + "Aside\\1"));
+  EXPECT_FALSE(fs->fileExists(dir + "Grid.dcu"));
+  EXPECT_EQ(fs->readAll(dir + "Aside\\1"), "earlier");
+  EXPECT_TRUE(fs->isReadOnly(dir + "Aside\\1"));
+  fs->writeAll(dir + "Grid.dcu", "new");  // the old name is free for a new file
+  EXPECT_EQ(fs->readAll(dir + "Aside\\1"), "earlier");
+  ASSERT_TRUE(fs->deleteFile(dir + "Grid.dcu"));
+  EXPECT_TRUE(fs->moveFile(dir + "Aside\\1", dir + "Grid.dcu")) << "and back";
+  EXPECT_EQ(fs->readAll(dir + "Grid.dcu"), "earlier");
+  EXPECT_TRUE(fs->isReadOnly(dir + "Grid.dcu"));
+  EXPECT_FALSE(fs->fileExists(dir + "Aside\\1"));
+  EXPECT_EQ(fs->listFolder(dir + "Aside"), std::vector<platform::FolderEntry>{});
+  fs->setReadOnly(dir + "Grid.dcu", false);
+}
+
+// Never a replacement: whatever bears the new name stays as it was, and so
+// does the file that was to move.
+TEST_P(FileSystemContract, RefusesToMoveOverAnythingOrWhatIsNoFile) {
+  fs->writeAll(dir + "from.txt", "from");
+  fs->writeAll(dir + "Taken.txt", "taken");
+  fs->createFolderPath(dir + "Folder");
+  struct Case {
+    const char* what;
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"a file of that name", dir + "from.txt", dir + "Taken.txt"},
+      {"that name in another letter case", dir + "from.txt", dir + "TAKEN.TXT"},
+      {"a folder of that name", dir + "from.txt", dir + "Folder"},
+      {"a missing folder", dir + "from.txt", dir + "Missing\\to.txt"},
+      {"a missing file", dir + "none.txt", dir + "to.txt"},
+      {"a folder to move", dir + "Folder", dir + "Moved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(fs->moveFile(c.from, c.to));
+    EXPECT_EQ(fs->readAll(dir + "from.txt"), "from");
+    EXPECT_EQ(fs->readAll(dir + "Taken.txt"), "taken");
+    EXPECT_TRUE(fs->folderExists(dir + "Folder"));
+    EXPECT_FALSE(fs->fileExists(dir + "to.txt"));
+    EXPECT_FALSE(fs->folderExists(dir + "Moved"));
+  }
+}
+
+// A file held open (every share mode here denies deleting) stays where it
+// is: the caller copies it instead.
+TEST_P(FileSystemContract, DoesNotMoveAFileHeldOpen) {
+  if (!GetParam().noShareModes.empty()) GTEST_SKIP() << GetParam().noShareModes;
+  fs->writeAll(dir + "held.dll", "held");
+  for (const Share share : {Share::Exclusive, Share::DenyWrite, Share::DenyNone}) {
+    auto held = fs->open(dir + "held.dll", OpenMode::Read, share);
+    EXPECT_FALSE(fs->moveFile(dir + "held.dll", dir + "moved.dll"));
+    EXPECT_TRUE(fs->fileExists(dir + "held.dll"));
+    EXPECT_FALSE(fs->fileExists(dir + "moved.dll"));
+  }
+  EXPECT_TRUE(fs->moveFile(dir + "held.dll", dir + "moved.dll")) << "closed, it moves";
+}
+
+// Another volume is refused, never copied behind the caller's back.
+TEST_P(FileSystemContract, DoesNotMoveToAnotherVolume) {
+  const std::string other = GetParam().otherVolume ? GetParam().otherVolume() : std::string();
+  if (other.empty()) GTEST_SKIP() << "no second volume here";
+  fs->writeAll(dir + "here.txt", "here");
+  EXPECT_FALSE(fs->moveFile(dir + "here.txt", other + "there.txt"));
+  EXPECT_EQ(fs->readAll(dir + "here.txt"), "here");
+  EXPECT_FALSE(fs->fileExists(other + "there.txt"));
+  EXPECT_TRUE(fs->copyFile(dir + "here.txt", other + "there.txt", true)) << "a copy goes";
+  EXPECT_TRUE(fs->deleteFile(other + "there.txt"));
+}
+
 // Files copied from a CD are read-only on the disk too, so whoever removes
 // them later must clear the attribute first.
 TEST_P(FileSystemContract, ACopyOfAReadOnlyFileIsReadOnly) {

@@ -1,6 +1,7 @@
 // Natively the contract runs against the fake and against the host's own
 // files through PosixFileSystem, in a scratch folder below the temp folder.
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -27,6 +28,26 @@ class ScratchRoot {
   ~ScratchRoot() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A scratch folder on another file system than the temp folder's, where the
+// machine has one at hand (shared memory, when the temp folder is a disk's).
+class OtherVolume {
+ public:
+  explicit OtherVolume(const std::string& besides) {
+    struct stat here {}, there {};
+    if (::stat(besides.c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev) return;
+    std::string pattern = "/dev/shm/hx-contract-XXXXXX";
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~OtherVolume() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   const std::string& path() const { return path_; }
 
@@ -68,6 +89,15 @@ FileSystemSubject posixFileSystemSubject() {
             else
               std::filesystem::create_symlink(fs.hostPath(target), fs.hostPath(link), ec);
             return !ec;
+          },
+      .otherVolume =
+          [] {
+            static OtherVolume other(root.path());
+            if (other.path().empty()) return std::string();
+            auto& fs = posixFiles();
+            std::string dir = fs.fromHost(other.path()) + "\\case" + std::to_string(++n) + "\\";
+            fs.createFolderPath(dir);
+            return dir;
           },
       .noShareModes = "POSIX has no share modes: a second open of a file, or deleting an open one, is never refused",
       .noDeleteAtRestart = "no file here stays in use by the system until a restart, so nothing is left to delete then",

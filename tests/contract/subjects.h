@@ -23,6 +23,9 @@ struct FileSystemSubject {
   // Makes `link` a second name of the file `target` (`hard`) or a symbolic
   // link to it; false when the platform cannot make one here.
   std::function<bool(const std::string& link, const std::string& target, bool hard)> makeFileLink;
+  // An empty folder, trailing backslash, on another volume than the scratch
+  // folders; empty (or no function) when there is none at hand.
+  std::function<std::string()> otherVolume = {};
   // What this file system leaves out by design, each with the reason (empty:
   // it has it). The cases that need it are skipped and say why.
   std::string noShareModes = {};

@@ -245,6 +245,22 @@ bool FakeFileSystem::copyFile(const std::string& source, const std::string& dest
   return true;
 }
 
+bool FakeFileSystem::moveFile(const std::string& from, const std::string& to) {
+  if (faults.hit("moveFile", to)) return false;
+  const auto it = nodes_.find(key(from));
+  if (it == nodes_.end() || it->second->folder || tooLong(to, kMaxPath) || !parentExists(to) || find(to)) return false;
+  // Each drive is a volume; Windows does not move a file to another one.
+  if (key(from).front() != key(to).front()) return false;
+  // Every share mode this system opens with denies deleting, and renaming
+  // with it.
+  if (it->second->isOpen()) return false;
+  const std::shared_ptr<Node> node = it->second;
+  nodes_.erase(it);
+  node->spelling = fullPath(to);
+  nodes_[key(to)] = node;
+  return true;
+}
+
 bool FakeFileSystem::deleteFileAtReboot(const std::string& path) {
   if (faults.hit("deleteFileAtReboot", path) || !fileExists(path)) return false;
   atReboot_.push_back(path);

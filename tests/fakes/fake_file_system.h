@@ -1,6 +1,7 @@
 // An in-memory file system with Windows path rules: backslashes, drive roots
-// ("C:\\" exists from the start), names compared without letter case, share
-// modes enforced between open files, and fault injection.
+// ("C:\\" exists from the start; each drive a volume of its own), names
+// compared without letter case, share modes enforced between open files, and
+// fault injection.
 #pragma once
 
 #include <map>
@@ -24,6 +25,7 @@ class FakeFileSystem : public platform::FileSystem {
   bool removeFolder(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) override;
+  bool moveFile(const std::string& from, const std::string& to) override;
   bool deleteFileAtReboot(const std::string& path) override;
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode,
                                        platform::Share share) override;
@@ -48,7 +50,9 @@ class FakeFileSystem : public platform::FileSystem {
   std::vector<std::string> allPaths() const;
   const std::vector<std::string>& scheduledAtReboot() const { return atReboot_; }
 
-  Faults faults{{"fileExists", "folderExists", "createFolder", "removeFolder", "deleteFile", "copyFile",
+  // A move fails for the path it was to take ("moveFile"), as a copy does
+  // for its destination.
+  Faults faults{{"fileExists", "folderExists", "createFolder", "removeFolder", "deleteFile", "copyFile", "moveFile",
                  "deleteFileAtReboot", "open", "read", "write", "listFolder"}};
   // The disk's size: a write or copy that would make all files together
   // larger fails as on a full disk, writing nothing. Negative: no limit.

@@ -15,7 +15,9 @@ class ChangeRecorder {
   virtual bool CreateFolder(const std::string& dir) = 0;
   virtual void AddFile(const std::string& fileName) = 0;
   // Called before a file that is there is deleted or truncated to be
-  // written anew; raising stops before the file is touched.
+  // written anew; raising stops before the file is touched. The recorder
+  // may take the file out of the way itself (keeping it by another name).
+  // Whatever fails afterwards ends the run, which is then taken back.
   virtual void Replacing(const std::string& /*fileName*/) {}
 };
 

@@ -74,6 +74,12 @@ class FileSystem {
   virtual bool removeFolder(const std::string& path) = 0;
   virtual bool deleteFile(const std::string& path) = 0;
   virtual bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) = 0;
+  // Gives the file `from` the name `to` on the same volume, in one step,
+  // with its bytes and attributes, which cost nothing to carry. False, with
+  // nothing changed, when anything bears the name `to` already, when `to`
+  // lies on another volume (the caller copies then), and where the system
+  // refuses it (a file held open without leave to delete it).
+  virtual bool moveFile(const std::string& from, const std::string& to) = 0;
   // Asks for the file to be deleted when the machine next starts.
   virtual bool deleteFileAtReboot(const std::string& path) = 0;
   // The name is a link to something else: a symbolic link or other

@@ -60,7 +60,8 @@ std::string backupName(const std::string& path) {
 }  // namespace
 
 bool RecordingFileSystem::copyReplacing(const std::string& source, const std::string& dest) {
-  if (backup_) backup_->KeepFile(dest);
+  // The copy replaces the file whole: it may go aside by name.
+  if (backup_) backup_->MoveAside(dest);
   // Replaced like the unpacker's targets: a read-only file in the way is
   // an earlier copy, not a reason to keep the old version.
   const bool wasReadOnly = files_.fileExists(dest) && files_.isReadOnly(dest);
@@ -70,6 +71,8 @@ bool RecordingFileSystem::copyReplacing(const std::string& source, const std::st
     return true;
   }
   if (wasReadOnly) files_.setReadOnly(dest, true);
+  // A caller may go on without the copy: the file it was to replace stays.
+  if (backup_) backup_->ReturnUnwritten(dest);
   return false;
 }
 
@@ -122,7 +125,8 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
   if (!files_.fileExists(dest)) return HXCopyFile(source, dest, false);
   auto& writer = log(" - HXCopyFile");
   // Before anything of the Backup folder is made: a file that cannot be
-  // kept for the run stops it with nothing to take back.
+  // kept for the run stops it with nothing to take back. Copied, not moved:
+  // the Backup folder's copy is made from it below.
   if (backup_) backup_->KeepFile(dest);
   const std::string folder = text::folderPart(writer.LogFileName()) + kBackupFolder;
   if (!CreateFolder(folder)) return false;
@@ -156,7 +160,7 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
 }
 
 void RecordingFileSystem::KeepEarlier(const std::string& fileName) {
-  if (backup_) backup_->KeepFile(fileName);
+  if (backup_) backup_->MoveAside(fileName);
 }
 
 void RecordingFileSystem::AddFile(const std::string& fileName) {

@@ -44,8 +44,10 @@ class RecordingFileSystem {
   // Records a file created by other means (a stream); when the log cannot
   // take it, the creator takes the file back.
   void AddFile(const std::string& fileName);
-  // Before a file that is there is written over or deleted by other means:
-  // keeps it for taking the run back (see RunBackup::KeepFile).
+  // Before a file that is there is replaced whole by other means (deleted,
+  // or created anew) and never read again: keeps it for taking the run back,
+  // moved aside where it can be, so that it may be gone from its name when
+  // this returns (see RunBackup::MoveAside).
   void KeepEarlier(const std::string& fileName);
 
   // The prefixes of `path` (up to each backslash, and the whole path) that

@@ -34,10 +34,28 @@ FatalError cannotKeep(const std::string& path) {
 
 // The journal's lines after the first (the owner's log): "+N\t0|1\tpath"
 // before copy N of path (1: it was read-only) is made, "=N" once it is
-// complete, "!" when the run is over and nothing is to be put back.
+// complete, ">N\t0|1\tpath" before path is moved to become copy N, "!" when
+// the run is over and nothing is to be put back. A move is one step: there
+// is no half of it to mark complete, and copy N is there only once it is
+// done.
 constexpr char kIntent = '+';
 constexpr char kComplete = '=';
+constexpr char kMoved = '>';
 constexpr const char* kOver = "!";
+
+std::string keepLine(char kind, int number, bool readOnly, const std::string& path) {
+  return kind + std::to_string(number) + "\t" + (readOnly ? "1" : "0") + "\t" + path;
+}
+
+enum class Back { Not, Moved, Copied };
+
+// Puts `copy` back at `path`. A moved copy goes back by name, after what the
+// run wrote there, costing nothing per byte; copied back where it cannot.
+Back putCopyBack(platform::FileSystem& files, const std::string& copy, const std::string& path, bool moved) {
+  if (moved && (!files.fileExists(path) || files.deleteEvenReadOnly(path)) && files.moveFile(copy, path))
+    return Back::Moved;
+  return files.copyOverReadOnly(copy, path) ? Back::Copied : Back::Not;
+}
 
 bool isRunFolderName(const std::string& name) {
   const std::string upper = text::upperAscii(name);
@@ -59,6 +77,7 @@ struct JournalEntry {
   bool readOnly = false;
   std::string path;
   bool complete = false;
+  bool moved = false;
 };
 
 struct Journal {
@@ -77,13 +96,14 @@ Journal parseJournal(const std::string& bytes) {
     const std::string& line = lines[i];
     if (line == kOver) journal.over = true;
     if (line.size() < 2) continue;
-    if (line[0] == kIntent) {
+    if (line[0] == kIntent || line[0] == kMoved) {
       const auto fields = text::split(line.substr(1), '\t');
       if (fields.size() != 3 || fields[2].empty()) continue;
       const int number = copyNumber(fields[0]);
       if (number == 0) continue;
+      const bool moved = line[0] == kMoved;
       byNumber[number] = journal.entries.size();
-      journal.entries.push_back({number, fields[1] == "1", fields[2], false});
+      journal.entries.push_back({number, fields[1] == "1", fields[2], moved, moved});
     } else if (line[0] == kComplete) {
       if (const auto it = byNumber.find(copyNumber(line.substr(1))); it != byNumber.end()) journal.entries[it->second].complete = true;
     }
@@ -116,11 +136,12 @@ void putBackRun(platform::FileSystem& files, const std::string& folder, const st
     for (auto it = journal.entries.rbegin(); it != journal.entries.rend(); ++it) {
       const std::string copy = folder + "\\" + std::to_string(it->number);
       // An incomplete copy was being made when the run died: the file
-      // itself was not touched yet.
+      // itself was not touched yet. A move that is not there did not
+      // happen, or was taken back by the run.
       if (!it->complete || !files.fileExists(copy)) continue;
       bool back = false;
       BestEffort([&] {
-        if (!files.copyOverReadOnly(copy, it->path)) return;
+        if (putCopyBack(files, copy, it->path, it->moved) == Back::Not) return;
         back = true;
         files.setReadOnly(it->path, it->readOnly);
       });
@@ -251,6 +272,49 @@ void RunBackup::KeepFile(const std::string& path) {
   });
 }
 
+void RunBackup::MoveAside(const std::string& path) {
+  if (known(path) || !files_->fileExists(path)) return;
+  if (!keepByMove(path)) KeepFile(path);
+}
+
+bool RunBackup::keepByMove(const std::string& path) {
+  auto& files = *files_;
+  Kept kept{path, {}, false, true};
+  try {
+    kept.readOnly = files.isReadOnly(path);
+    const int number = nextCopy();
+    if (number == 0) throw cannotKeep(path);
+    // Named before the move: a run killed right after it has the file
+    // nowhere else. When the move is refused the line names a copy that
+    // never comes to be, and the copy made instead gets its own number.
+    journal(keepLine(kMoved, number, kept.readOnly, path));
+    if (!files.moveFile(path, copyPath(number))) return false;
+    kept.copy = copyPath(number);
+  } catch (const std::exception&) {
+    throw cannotKeep(path);
+  }
+  remember(std::move(kept));
+  return true;
+}
+
+void RunBackup::ReturnUnwritten(const std::string& path) {
+  auto& files = *files_;
+  const auto found = byPath_.find(text::upperAscii(path));
+  if (found == byPath_.end()) return;
+  Kept& kept = kept_[found->second];
+  if (!kept.moved || !kept.copy || files.fileExists(path)) return;
+  if (files.moveFile(*kept.copy, path)) {
+    // Back as it was, the file is no longer kept: a later write keeps it
+    // anew. Its journal line names a copy that is gone, which reads as none.
+    kept.copy.reset();
+    byPath_.erase(found);
+    return;
+  }
+  // Still kept, the copy gives the file back at the end of a taken-back run,
+  // or goes with a complete one.
+  if (!files.copyFile(*kept.copy, path, true)) throw cannotKeep(path);
+}
+
 void RunBackup::KeepContents(const std::string& path, const std::string& bytes) {
   if (known(path)) return;
   keep(path, [&](const std::string& copy) { files_->writeAll(copy, bytes); });
@@ -266,7 +330,7 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
     if (number == 0) throw cannotKeep(path);
     // Named before the copy is made, marked complete after: a run killed
     // in between left the file as it was.
-    journal(kIntent + std::to_string(number) + "\t" + (kept.readOnly ? "1" : "0") + "\t" + path);
+    journal(keepLine(kIntent, number, kept.readOnly, path));
     copy = copyPath(number);
     write(copy);
     journal(kComplete + std::to_string(number));
@@ -294,17 +358,16 @@ std::vector<std::string> RunBackup::PutBack() {
   std::vector<std::string> left;
   for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
     if (!it->copy) continue;
-    bool back = false;
+    Back back = Back::Not;
     BestEffort([&] {
-      if (!files.copyOverReadOnly(*it->copy, it->path)) return;
-      back = true;
+      back = putCopyBack(files, *it->copy, it->path, it->moved);
       // The copy may carry the attribute from its original, or not.
-      files.setReadOnly(it->path, it->readOnly);
+      if (back != Back::Not) files.setReadOnly(it->path, it->readOnly);
     });
-    if (!back) {
-      left.push_back(it->path + " (kept as " + *it->copy + ")");
-      it->copy.reset();  // the copy stays for whoever can put it back by hand
-    }
+    if (back == Back::Not) left.push_back(it->path + " (kept as " + *it->copy + ")");
+    // Left, the copy stays for whoever can put it back by hand; moved
+    // back, there is none.
+    if (back != Back::Copied) it->copy.reset();
   }
   // A file left stays in the journal: the next setup or uninstaller tries
   // again.

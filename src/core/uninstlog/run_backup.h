@@ -3,11 +3,14 @@
 // the bytes of the files it wrote over (an earlier installation's, another
 // product's shared package) and the counts it changed.
 //
+// A file the run replaces whole is not copied but moved aside on its volume,
+// which costs nothing per byte: a reinstallation writes over every file.
+//
 // A run that is killed cannot take itself back. Its folder holds a journal,
-// written before each copy and held open while the run lives, that names
-// the log of the installation, and for each copy the file it keeps and
-// whether the copy is complete; the next setup or the uninstaller reads it
-// and puts the files back (PutBackKilledRuns).
+// written before each copy or move and held open while the run lives, that
+// names the log of the installation, and for each copy the file it keeps,
+// whether it was moved and whether a copy is complete; the next setup or
+// the uninstaller reads it and puts the files back (PutBackKilledRuns).
 #pragma once
 
 #include <functional>
@@ -40,6 +43,17 @@ class RunBackup {
   // naming the file when it cannot: writing over it then could not be taken
   // back.
   void KeepFile(const std::string& path);
+  // The same for a file the caller replaces whole (deletes, or writes anew
+  // from the start) without reading it first: it is moved aside, and `path`
+  // is then free, where it can be; copied as KeepFile does where it cannot
+  // (another volume, a file held open), and not touched when kept before.
+  void MoveAside(const std::string& path);
+  // The caller of MoveAside wrote nothing at `path` in the end (its copy
+  // failed) and goes on: the file moved from there comes back now, as it
+  // was. Nothing when nothing was moved or something is at `path`. Raises
+  // FatalError naming the file when it cannot come back: the run must then
+  // be taken back, which tries again.
+  void ReturnUnwritten(const std::string& path);
   // The same for a file whose bytes the caller holds (opened exclusively).
   void KeepContents(const std::string& path, const std::string& bytes);
   // The run has written `path`: unless kept before, the file is the run's
@@ -62,8 +76,11 @@ class RunBackup {
     std::string path;
     std::optional<std::string> copy;  // nothing: the run's own file
     bool readOnly = false;
+    bool moved = false;  // the copy is the file itself, `path` was left free
   };
   void keep(const std::string& path, const std::function<void(const std::string& copy)>& write);
+  // False, with the file where it was, when it cannot be moved.
+  bool keepByMove(const std::string& path);
   // A new number for a copy, the folder and its journal made when missing;
   // 0 when they cannot be.
   int nextCopy();

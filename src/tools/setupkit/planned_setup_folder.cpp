@@ -49,6 +49,7 @@ bool PlannedSetupFolder::createNewFolder(const std::string&) { return false; }
 bool PlannedSetupFolder::removeFolder(const std::string&) { return false; }
 bool PlannedSetupFolder::deleteFile(const std::string&) { return false; }
 bool PlannedSetupFolder::copyFile(const std::string&, const std::string&, bool) { return false; }
+bool PlannedSetupFolder::moveFile(const std::string&, const std::string&) { return false; }
 bool PlannedSetupFolder::deleteFileAtReboot(const std::string&) { return false; }
 std::string PlannedSetupFolder::currentFolder() { return host_.currentFolder(); }
 bool PlannedSetupFolder::setCurrentFolder(const std::string&) { return false; }

@@ -26,6 +26,7 @@ class PlannedSetupFolder : public platform::FileSystem {
   bool removeFolder(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool copyFile(const std::string& source, const std::string& dest, bool failIfExists) override;
+  bool moveFile(const std::string& from, const std::string& to) override;
   bool deleteFileAtReboot(const std::string& path) override;
   std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode,
                                        platform::Share share) override;

@@ -17,19 +17,20 @@ constexpr const char* kDest = "C:\\Program Files\\Halvex";
 // and log are kept below Common Files, and the run's backup beside them;
 // else both are the installation folder's.
 struct Earlier {
-  Earlier(fakes::FakePlatform& machine, bool elevated) {
+  Earlier(fakes::FakePlatform& machine, bool elevated, const std::string& dest = kDest) {
     PrepareFourEnvironments(machine);
     machine.files.addFolder("C:\\Program Files");
+    if (dest[0] != 'C') machine.files.addDrive(dest[0]);
     if (elevated) machine.files.addFolder("C:\\Program Files\\Common Files");
     BuildSingleProductFolder(machine);
     clean = MachineState(machine);
     Installation first(machine);
-    first.All(kDest);
+    first.All(dest);
     EXPECT_EQ(first.progress.InstallStatus, InstallState::Normal);
     entryLog = elevated ? KeptUninstallerFolder(machine.system.commonFilesDir,
                                                 first.context.runSettings().ProductName) +
                               "uninstall.log"
-                        : std::string(kDest) + "\\uninstall.log";
+                        : dest + "\\uninstall.log";
     EXPECT_TRUE(machine.files.fileExists(entryLog));
     first.state.UninstallLog.reset();
     installed = MachineState(machine);
@@ -52,10 +53,10 @@ std::vector<std::string> FilesNotAsInstalled(const Earlier& earlier, fakes::Fake
 // The run over the earlier installation, killed at the `n`-th call of `op`:
 // from there on nothing it does reaches the disk or the registry, its own
 // clean-up included.
-void KilledRun(fakes::FakePlatform& machine, const std::string& op, int n) {
+void KilledRun(fakes::FakePlatform& machine, const std::string& op, int n, const std::string& dest = kDest) {
   {
     Installation setup(machine);
-    setup.Prepare(kDest);
+    setup.Prepare(dest);
     machine.files.faults.endOnCall(op, n);
     try {
       if (setup.Accept()) setup.Run();
@@ -68,11 +69,11 @@ void KilledRun(fakes::FakePlatform& machine, const std::string& op, int n) {
 }
 
 // The calls of `op` a complete run over the earlier installation makes.
-int CallsOfARun(const std::string& op, bool elevated) {
+int CallsOfARun(const std::string& op, bool elevated, const std::string& dest = kDest) {
   fakes::FakePlatform machine;
-  const Earlier earlier(machine, elevated);
+  const Earlier earlier(machine, elevated, dest);
   Installation setup(machine);
-  setup.Prepare(kDest);
+  setup.Prepare(dest);
   const int start = machine.files.faults.calls(op);
   EXPECT_TRUE(setup.Accept());
   setup.Run();
@@ -82,7 +83,7 @@ int CallsOfARun(const std::string& op, bool elevated) {
 
 TEST(KilledRun, TheEntrysUninstallerPutsBackWhatItWroteOverAndGivesTheMachineBack) {
   for (const bool elevated : {true, false})
-  for (const std::string op : {"copyFile", "open"}) {
+  for (const std::string op : {"copyFile", "moveFile", "open"}) {
     const int calls = CallsOfARun(op, elevated);
     ASSERT_GT(calls, 0) << op;
     for (int n = 1; n <= calls; ++n) {
@@ -99,7 +100,7 @@ TEST(KilledRun, TheEntrysUninstallerPutsBackWhatItWroteOverAndGivesTheMachineBac
 
 TEST(KilledRun, TheNextSetupPutsBackWhatItWroteOverBeforeItsOwnRun) {
   for (const bool elevated : {true, false})
-  for (const std::string op : {"copyFile", "open"}) {
+  for (const std::string op : {"copyFile", "moveFile", "open"}) {
     const int calls = CallsOfARun(op, elevated);
     for (int n = 1; n <= calls; ++n) {
       SCOPED_TRACE(std::string(elevated ? "elevated, " : "") + op + " call " + std::to_string(n) + " of " +
@@ -118,6 +119,24 @@ TEST(KilledRun, TheNextSetupPutsBackWhatItWroteOverBeforeItsOwnRun) {
       Uninstall(machine, earlier.entryLog);
       EXPECT_EQ(UndocumentedDifference(earlier.clean, MachineState(machine)), std::vector<std::string>{});
     }
+  }
+}
+
+// Installed on another volume than the kept folder below Common Files, the
+// files a run writes over cannot move aside: they are copied, and a kill at
+// any copy still leaves the entry's uninstaller a machine it gives back.
+TEST(KilledRun, OnAnotherVolumeThanItsBackupTheFilesAreCopiedAndStillComeBack) {
+  const std::string dest = "D:\\Halvex";
+  const int calls = CallsOfARun("copyFile", true, dest);
+  for (int n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("copyFile call " + std::to_string(n) + " of " + std::to_string(calls));
+    fakes::FakePlatform machine;
+    const Earlier earlier(machine, true, dest);
+    const int movesBefore = machine.files.faults.calls("moveFile");
+    KilledRun(machine, "copyFile", n, dest);
+    if (n == calls) EXPECT_GT(machine.files.faults.calls("moveFile"), movesBefore) << "a move was tried";
+    Uninstall(machine, earlier.entryLog);
+    EXPECT_EQ(UndocumentedDifference(earlier.clean, MachineState(machine)), std::vector<std::string>{});
   }
 }
 

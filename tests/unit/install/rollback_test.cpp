@@ -179,7 +179,7 @@ TEST(Rollback, AFatalErrorOverAnEarlierInstallationKeepsIt) {
        }},
       {"the log full after a few lines", [](fakes::FakePlatform& m) { m.files.faults.failOnCall("write", 12); }},
       {"the runtime package's copy", [](fakes::FakePlatform& m) { m.files.faults.failAlways("copyFile", "system32"); }},
-      // The unpacker has deleted the earlier file by then.
+      // The unpacker has moved the earlier file aside by then.
       {"a library file that cannot be created", [](fakes::FakePlatform& m) { m.files.faults.failAlways("open", "GUnit.dcu"); }},
       {"the agreement, unpacked", [](fakes::FakePlatform& m) { m.files.faults.failAlways("open", "\\license.txt"); }},
       {"the last document", [](fakes::FakePlatform& m) { m.files.faults.failAlways("copyFile", "History.txt"); }},
@@ -234,7 +234,7 @@ std::vector<std::string> WithoutCopiesGoingAtRestart(fakes::FakePlatform& machin
 // back the earlier installation byte for byte; one that goes on (a skipped
 // copy) can still be removed as a whole.
 TEST(Rollback, EveryFileFaultOverAnEarlierInstallationKeepsItExactly) {
-  for (const std::string op : {"copyFile", "deleteFile", "open", "createFolder"}) {
+  for (const std::string op : {"copyFile", "moveFile", "deleteFile", "open", "createFolder"}) {
     int calls = 0;
     {
       fakes::FakePlatform machine;

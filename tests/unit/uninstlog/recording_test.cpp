@@ -8,6 +8,7 @@
 #include "uninstlog/recording_file_system.h"
 #include "uninstlog/recording_registry.h"
 #include "uninstlog/recording_shell.h"
+#include "uninstlog/run_backup.h"
 #include "util/text.h"
 
 namespace hx::uninstlog {
@@ -332,6 +333,27 @@ TEST_F(RecordingTest, HXCopyFileReplacesAReadOnlyTarget) {
   fake.files.faults.failAlways("copyFile");
   EXPECT_FALSE(RecordingFileSystem(fake.files, log.get()).HXCopyFile("C:\\Src\\a.bpl", "C:\\Sys\\a.bpl", false));
   EXPECT_TRUE(fake.files.isReadOnly("C:\\Sys\\a.bpl"));
+}
+
+// With a run backup the file in the way goes aside by name before the copy;
+// a copy that fails then must not leave the name empty for a caller that
+// goes on without it.
+TEST_F(RecordingTest, HXCopyFileThatFailsOverAMovedFileLeavesTheFileAsItWas) {
+  fake.files.addFile("C:\\Src\\a.bpl", "new");
+  fake.files.addFile("C:\\Sys\\a.bpl", "old");
+  fake.files.setReadOnly("C:\\Sys\\a.bpl", true);
+  auto log = makeLog();
+  RunBackup backup(fake.files, "C:\\Dest", kLog);
+  fake.files.faults.failOnCall("copyFile", 1);
+  EXPECT_FALSE(RecordingFileSystem(fake.files, log.get(), nullptr, &backup)
+                   .HXCopyFile("C:\\Src\\a.bpl", "C:\\Sys\\a.bpl", false));
+  EXPECT_EQ(fake.files.faults.fired("copyFile"), 1);
+  EXPECT_GT(fake.files.faults.calls("moveFile"), 0) << "moved aside first";
+  EXPECT_EQ(fake.files.contents("C:\\Sys\\a.bpl"), "old");
+  EXPECT_TRUE(fake.files.isReadOnly("C:\\Sys\\a.bpl"));
+  backup.Discard();  // the run completes without the copy
+  EXPECT_EQ(fake.files.contents("C:\\Sys\\a.bpl"), "old");
+  EXPECT_FALSE(fake.files.folderExists("C:\\Dest\\HxSetupUndo"));
 }
 
 // A change whose line cannot be written (a full disk) could never be found

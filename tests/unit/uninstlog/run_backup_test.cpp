@@ -2,6 +2,9 @@
 // run is taken back, gone without a trace when it completes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "fakes.h"
 #include "uninstlog/run_backup.h"
 #include "util/fatal_error.h"
@@ -211,6 +214,145 @@ TEST(RunBackup, MovedTheCopiesGoWithTheNewOwner) {
   EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
 }
 
+// A file replaced whole goes aside by name: no byte of it is copied, its
+// name is free for the new file, and a rollback gives it back with its
+// attribute whether or not the run got to write the new one.
+TEST(MoveAside, TheFileGoesAsideByNameAndComesBackAsItWas) {
+  struct Case {
+    const char* behaviour;
+    std::optional<std::string> written;  // what the run wrote at the name
+    bool writtenReadOnly;
+  };
+  const Case cases[] = {
+      {"written anew", "ours", false},
+      {"written anew, read-only", "ours", true},
+      {"nothing written yet", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    files.setReadOnly("C:\\Dest\\a.dcu", true);
+    const auto before = machine.state();
+    RunBackup backup(files, kTemp, kOwner);
+    backup.MoveAside("C:\\Dest\\a.dcu");
+    EXPECT_EQ(files.faults.calls("copyFile"), 0);
+    EXPECT_FALSE(files.fileExists("C:\\Dest\\a.dcu"));
+    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "earlier a");
+    if (c.written) {
+      files.writeAll("C:\\Dest\\a.dcu", *c.written);
+      files.setReadOnly("C:\\Dest\\a.dcu", c.writtenReadOnly);
+    }
+    backup.MoveAside("C:\\Dest\\a.dcu");  // kept before: the run's file stays
+    if (c.written) EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), *c.written);
+    EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+    EXPECT_EQ(files.faults.calls("copyFile"), 0) << "back by name too";
+    EXPECT_EQ(machine.state(), before);
+    EXPECT_TRUE(files.isReadOnly("C:\\Dest\\a.dcu"));
+  }
+}
+
+// Where a move is refused the file is copied as KeepFile copies it, and
+// stays at its name for the caller to write over.
+TEST(MoveAside, WhereTheFileCannotMoveItIsCopied) {
+  struct Case {
+    const char* behaviour;
+    std::string path;
+    std::function<void(fakes::FakeFileSystem&)> arm;
+  };
+  const Case cases[] = {
+      {"another volume", "D:\\Dest\\a.dcu", [](fakes::FakeFileSystem&) {}},
+      {"a file held open", "C:\\Dest\\a.dcu", [](fakes::FakeFileSystem&) {}},
+      {"the system refusing the move", "C:\\Dest\\a.dcu",
+       [](fakes::FakeFileSystem& files) { files.faults.failAlways("moveFile"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    files.addDrive('D');
+    files.addFile("D:\\Dest\\a.dcu", "earlier a");
+    const auto before = machine.state();
+    c.arm(files);
+    std::unique_ptr<platform::File> held;
+    if (std::string(c.behaviour) == "a file held open")
+      held = files.open(c.path, platform::OpenMode::Read, platform::Share::DenyWrite);
+    RunBackup backup(files, kTemp, kOwner);
+    backup.MoveAside(c.path);
+    held.reset();
+    files.faults.clear();
+    EXPECT_EQ(files.contents(c.path), "earlier a");
+    // The refused move's number names no copy; the copy has its own.
+    EXPECT_FALSE(files.fileExists("C:\\TEMP\\HxSetupUndo\\1"));
+    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\2"), "earlier a");
+    files.writeAll(c.path, "ours");
+    EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+    EXPECT_EQ(machine.state(), before);
+  }
+}
+
+// A caller whose new file could not be written goes on without it: the
+// file it was to replace is back at its name, read-only as before, and no
+// longer kept, so that the complete run leaves it there.
+TEST(MoveAside, AFileThatWasNotWrittenAnewComesBackAtOnce) {
+  struct Case {
+    const char* behaviour;
+    bool moveBackFails;
+    bool copyBackFails;
+  };
+  for (const Case c : {Case{"moved back", false, false}, Case{"copied back", true, false},
+                       Case{"neither: the run must be taken back", true, true}}) {
+    SCOPED_TRACE(c.behaviour);
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    files.setReadOnly("C:\\Dest\\a.dcu", true);
+    const auto before = machine.state();
+    RunBackup backup(files, kTemp, kOwner);
+    backup.MoveAside("C:\\Dest\\a.dcu");
+    // Any move or copy to the file's own name from here on.
+    if (c.moveBackFails) files.faults.failAlways("moveFile", "C:\\Dest");
+    if (c.copyBackFails) files.faults.failAlways("copyFile", "C:\\Dest");
+    if (c.copyBackFails) {
+      try {
+        backup.ReturnUnwritten("C:\\Dest\\a.dcu");
+        ADD_FAILURE() << "came back";
+      } catch (const FatalError& e) {
+        EXPECT_STREQ(e.what(), "Cannot copy file a.dcu. Setup aborted.");
+      }
+      files.faults.clear();
+      EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+    } else {
+      backup.ReturnUnwritten("C:\\Dest\\a.dcu");
+      files.faults.clear();
+      EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
+      backup.ReturnUnwritten("C:\\Dest\\a.dcu");  // something is at the name: nothing to do
+      backup.Discard();
+    }
+    EXPECT_EQ(machine.state(), before);
+    EXPECT_TRUE(files.isReadOnly("C:\\Dest\\a.dcu"));
+  }
+}
+
+TEST(MoveAside, ReturnUnwrittenLeavesFilesItDidNotMove) {
+  BackupMachine machine;
+  auto& files = machine.fake.files;
+  RunBackup backup(files, kTemp, kOwner);
+  backup.KeepFile("C:\\Dest\\a.dcu");
+  files.writeAll("C:\\Dest\\a.dcu", "ours");
+  backup.ReturnUnwritten("C:\\Dest\\a.dcu");
+  backup.ReturnUnwritten("C:\\Dest\\b.txt");  // never kept
+  EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "ours");
+  EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "earlier b");
+  // Moved back, a file is kept anew by the next write.
+  backup.MoveAside("C:\\Dest\\b.txt");
+  backup.ReturnUnwritten("C:\\Dest\\b.txt");
+  backup.MoveAside("C:\\Dest\\b.txt");
+  files.writeAll("C:\\Dest\\b.txt", "ours");
+  EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+  EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
+  EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "earlier b");
+}
+
 // A run that is killed cannot take itself back; its journal lets the next
 // setup or the uninstaller do it.
 TEST(KilledRun, ItsFilesComeBackFromItsJournalOnceItIsNoLongerAlive) {
@@ -282,6 +424,83 @@ TEST(KilledRun, OnlyAJournalOfThisInstallationsRunThatDiedWithACompleteCopyPutsA
     EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain).left, std::vector<std::string>{});
     EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), c.aAfter);
     EXPECT_EQ(files.folderExists(folder), c.folderStays);
+  }
+}
+
+// A move leaves no half of itself: a moved copy that is there goes back
+// by name, over whatever the run wrote since, without a completion mark;
+// one that is not there was never made.
+TEST(KilledRun, AMovedFileComesBackByNameWhateverTheRunWroteAtIt) {
+  const std::string header = std::string(kOwner) + "\r\n";
+  struct Case {
+    const char* behaviour;
+    std::string journal;                  // with the owner's line first
+    bool copyThere;                       // copy 1 holds "earlier a"
+    std::optional<std::string> written;   // at C:\Dest\a.dcu when the run died
+    bool writtenReadOnly;
+    std::optional<std::string> aAfter;
+  };
+  const std::string moved = header + ">1\t1\tC:\\Dest\\a.dcu\r\n";
+  const Case cases[] = {
+      {"killed before writing the new file", moved, true, std::nullopt, false, "earlier a"},
+      {"killed while writing it", moved, true, "ou", false, "earlier a"},
+      {"killed after writing it, read-only", moved, true, "ours", true, "earlier a"},
+      {"killed before the move, or moved back by the run", moved, false, "earlier a", false, "earlier a"},
+      {"a refused move, then a copy", moved + "+2\t1\tC:\\Dest\\a.dcu\r\n=2\r\n", false, "ours", false,
+       "earlier a"},
+      {"a run that was over", moved + "!\r\n", true, "ours", false, "ours"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    files.deleteFile("C:\\Dest\\a.dcu");
+    if (c.written) files.writeAll("C:\\Dest\\a.dcu", *c.written);
+    if (c.writtenReadOnly) files.setReadOnly("C:\\Dest\\a.dcu", true);
+    files.addFile("C:\\TEMP\\HxSetupUndo\\journal", c.journal);
+    if (c.copyThere) files.addFile("C:\\TEMP\\HxSetupUndo\\1", "earlier a");
+    if (c.journal.find("+2") != std::string::npos) files.addFile("C:\\TEMP\\HxSetupUndo\\2", "earlier a");
+    const auto done = PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain);
+    EXPECT_EQ(done.left, std::vector<std::string>{});
+    EXPECT_EQ(files.fileExists("C:\\Dest\\a.dcu") ? std::optional(files.contents("C:\\Dest\\a.dcu")) : std::nullopt,
+              c.aAfter);
+    if (c.copyThere && c.journal.find('!') == std::string::npos) {
+      EXPECT_TRUE(files.isReadOnly("C:\\Dest\\a.dcu")) << "the journal's attribute";
+      EXPECT_EQ(files.faults.calls("copyFile"), 0) << "back by name";
+    }
+    EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
+  }
+}
+
+// The run itself killed right after each of its steps: every file as it
+// was, whichever way it was kept.
+TEST(KilledRun, AMoveTheRunMadeIsPutBackWhereverItWasKilled) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    BackupMachine machine;
+    auto& files = machine.fake.files;
+    files.addFolder(kTemp);
+    files.setReadOnly("C:\\Dest\\b.txt", true);
+    const auto before = machine.state();
+    files.faults.endOnCall("moveFile", n);
+    {
+      RunBackup backup(files, kTemp, kOwner);
+      try {
+        backup.MoveAside("C:\\Dest\\a.dcu");
+        files.writeAll("C:\\Dest\\a.dcu", "ours");
+        backup.MoveAside("C:\\Dest\\b.txt");
+        backup.ReturnUnwritten("C:\\Dest\\b.txt");
+        backup.MoveAside("C:\\Dest\\b.txt");
+        files.writeAll("C:\\Dest\\b.txt", "ours");
+      } catch (const std::exception&) {
+      }
+      files.faults.end();
+    }
+    const bool fired = files.faults.fired("moveFile") > 0;
+    files.faults.revive();
+    PutBackKilledRuns(files, kTemp, kOwner, LeftOver::KeptByHand);
+    EXPECT_EQ(machine.state(), before);
+    if (!fired) break;
   }
 }
 
