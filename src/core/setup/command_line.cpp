@@ -21,7 +21,7 @@ const char* const kSetupUsage =
     "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
-    "4 no environment to install into.";
+    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
 
 namespace {
 

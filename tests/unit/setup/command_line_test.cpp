@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
-    "4 no environment to install into.";
+    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
 
 TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::Installed), 0);
@@ -35,6 +35,10 @@ TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::BadCommandLine), 2);
   EXPECT_EQ(static_cast<int>(SetupExitCode::AnotherSetupRunning), 3);
   EXPECT_EQ(static_cast<int>(SetupExitCode::NoEnvironment), 4);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::FilesInUse), 5);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::Cancelled), 6);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::MissingRights), 7);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::RestartNeeded), 3010);
 }
 
 // The result in one line, every field named, so that a row states it literally.
@@ -145,7 +149,7 @@ TEST(SetupUsage, NamesEveryOptionAndTheExitCodes) {
   for (const char* option :
        {"/SILENT", "/VERYSILENT", "/DIR=\"folder\"", "/IDE=D7,D29,...", "/PRODUCTS=1,3", "/NOIDEINSTALL", "/NOHELP",
         "/LOG=\"file\"", "0 installed", "1 setup failed", "2 bad command line", "3 another setup is running",
-        "4 no environment to install into"})
+        "4 no environment to install into", "6 cancelled", "7 lacks the rights it needs"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

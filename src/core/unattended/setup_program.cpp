@@ -1,0 +1,28 @@
+#include "unattended/setup_program.h"
+
+#include "util/bad_command_line.h"
+
+namespace hx::unattended {
+
+int RunSetupProgram(platform::Platform& platform, std::string_view arguments, const SetupFrontEnds& frontEnds) {
+  setup::SetupCommandLine line;
+  try {
+    line = setup::ParseSetupCommandLine(arguments);
+  } catch (const BadCommandLine& refusal) {
+    return ReportBadCommandLine(platform, refusal);
+  }
+  setup::TraceFile trace(platform.files, platform.system,
+                         setup::TraceFile::TraceFileName(platform.system.programFile()));
+  if (line.display == cmdline::Display::Interactive) return frontEnds.wizard(trace);
+
+  SetupLog log(platform.files, line.log);
+  try {
+    return static_cast<int>(frontEnds.unattended(trace, line, log));
+  } catch (BadCommandLine& refusal) {
+    // Refused once the setup folder was read; nothing has been changed.
+    if (!refusal.logFile()) refusal.setLogFile(line.log);
+    return ReportBadCommandLine(platform, refusal);
+  }
+}
+
+}  // namespace hx::unattended
