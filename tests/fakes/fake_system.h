@@ -20,7 +20,8 @@ class FakeSystem : public platform::System {
   std::string systemFolder() override { return systemDir; }
   // Fault "nativeSystemFolder": the system cannot tell.
   std::optional<std::string> nativeSystemFolder() override;
-  std::string tempFolder() override { return tempDir; }
+  // Fault "tempFolder": it cannot be named in the ANSI code page.
+  std::string tempFolder() override;
   // Fault "programFilesFolder": the system cannot tell.
   std::string programFilesFolder() override;
   // Fault "commonFilesFolder": the system cannot tell.
@@ -60,7 +61,7 @@ class FakeSystem : public platform::System {
   std::function<void()> onMessages;
   // What other programs do while this one pauses (a file they let go of).
   std::function<void()> whilePaused;
-  Faults faults{{"nativeSystemFolder", "programFilesFolder", "commonFilesFolder"}};
+  Faults faults{{"nativeSystemFolder", "programFilesFolder", "commonFilesFolder", "tempFolder"}};
   int messagePumps = 0;
   int sleeps = 0;
   unsigned long sleptMs = 0;

@@ -18,7 +18,8 @@ const char* const kSetupUsage =
     "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
     "/NOIDEINSTALL: no packages installed into the environments.\r\n"
     "/NOHELP: no help installed.\r\n"
-    "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
+    "/LOG=\"file\": messages and progress to this file, one line each "
+    "(default: %TEMP%\\<product> setup.log).\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
     "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
@@ -82,6 +83,18 @@ std::optional<std::string> logFileOf(std::string_view arguments) {
   return values[0];
 }
 
+// Whether a line refused for another reason asked for a silent mode.
+bool asksForSilence(std::string_view arguments) {
+  try {
+    for (const auto& argument : cmdline::splitArguments(arguments))
+      if (argument.size() > 1 && (argument[0] == '/' || argument[0] == '-') &&
+          (text::equalsNoCase(argument.substr(1), "SILENT") || text::equalsNoCase(argument.substr(1), "VERYSILENT")))
+        return true;
+  } catch (const std::invalid_argument&) {
+  }
+  return false;
+}
+
 SetupCommandLine parse(std::string_view arguments) {
   const auto options = cmdline::parseOptions(arguments, kOptions, kSetupUsage);
   SetupCommandLine result;
@@ -107,6 +120,7 @@ SetupCommandLine ParseSetupCommandLine(std::string_view arguments) {
     return parse(arguments);
   } catch (BadCommandLine& e) {
     e.setLogFile(logFileOf(arguments));
+    e.setSilent(asksForSilence(arguments));
     throw;
   }
 }

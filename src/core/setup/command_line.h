@@ -27,8 +27,8 @@ extern const char* const kSetupUsage;
 // Reads the arguments setup.exe was started with (without its own name).
 // Every choice but the display needs /SILENT or /VERYSILENT: the wizard
 // asks for them itself and would silently differ from what was typed.
-// Throws BadCommandLine carrying kSetupUsage, and the /LOG file when the
-// line names exactly one.
+// Throws BadCommandLine carrying kSetupUsage, the /LOG file when the line
+// names exactly one, and whether it asked for a silent mode.
 SetupCommandLine ParseSetupCommandLine(std::string_view arguments);
 
 }  // namespace hx::setup

@@ -167,10 +167,11 @@ std::vector<SweptOperation> EveryOperation() {
 
 // A clean installation never calls these: there is nothing to fail.
 // programFilesFolder: only the wizard's proposal of a destination asks for
-// it, and only when the registry names no ProgramFilesDir.
+// it, and only when the registry names no ProgramFilesDir. tempFolder: only
+// a silent run without /LOG asks for it, for its log.
 bool NeverCalledByACleanInstallation(const std::string& op) {
   return op == "deleteFileAtReboot" || op == "removeFolder" || op == "openKeyReadOnly" || op == "deleteValue" ||
-         op == "deleteKeyTree" || op == "programFilesFolder";
+         op == "deleteKeyTree" || op == "programFilesFolder" || op == "tempFolder";
 }
 
 class EveryPlatformCallFailingInTurn : public ::testing::TestWithParam<SweptOperation> {};

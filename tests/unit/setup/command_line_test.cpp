@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
     "/NOIDEINSTALL: no packages installed into the environments.\r\n"
     "/NOHELP: no help installed.\r\n"
-    "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
+    "/LOG=\"file\": messages and progress to this file, one line each "
+    "(default: %TEMP%\\<product> setup.log).\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
     "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
