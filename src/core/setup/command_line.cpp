@@ -20,6 +20,8 @@ const char* const kSetupUsage =
     "/NOHELP: no help installed.\r\n"
     "/LOG=\"file\": messages and progress to this file, one line each "
     "(default: %TEMP%\\<product> setup.log).\r\n"
+    "/NORESTART, /SUPPRESSMSGBOXES, /SP-, /NOCANCEL, /CLOSEAPPLICATIONS, /NOCLOSEAPPLICATIONS: accepted, "
+    "with or without the wizard, and change nothing: setup never restarts Windows and closes no program.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
     "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
@@ -29,7 +31,17 @@ namespace {
 const std::vector<cmdline::KnownOption> kOptions = {
     {"SILENT", false}, {"VERYSILENT", false}, {"DIR", true},    {"IDE", true},
     {"PRODUCTS", true}, {"NOIDEINSTALL", false}, {"NOHELP", false}, {"LOG", true},
+    // What administrators add to every installer's line out of habit: a line
+    // refused for them would fail a whole rollout over nothing.
+    {"NORESTART", false}, {"SUPPRESSMSGBOXES", false}, {"SP-", false}, {"NOCANCEL", false},
+    {"CLOSEAPPLICATIONS", false}, {"NOCLOSEAPPLICATIONS", false},
 };
+
+bool isNoOp(const std::string& name) {
+  for (const char* noOp : {"NORESTART", "SUPPRESSMSGBOXES", "SP-", "NOCANCEL", "CLOSEAPPLICATIONS", "NOCLOSEAPPLICATIONS"})
+    if (name == noOp) return true;
+  return false;
+}
 
 [[noreturn]] void refuse(const std::string& message) { throw BadCommandLine(message, kSetupUsage); }
 
@@ -101,7 +113,8 @@ SetupCommandLine parse(std::string_view arguments) {
   result.display = cmdline::displayOf(options, kSetupUsage);
   if (result.display == cmdline::Display::Interactive)
     for (const auto& [name, value] : options)
-      refuse("/" + name + " needs /SILENT or /VERYSILENT: the wizard asks for its choices itself.");
+      if (!isNoOp(name))
+        refuse("/" + name + " needs /SILENT or /VERYSILENT: the wizard asks for its choices itself.");
   for (const auto& [name, value] : options) {
     if (name == "DIR") result.dir = value;
     if (name == "IDE") result.ides = ideNames(value);
@@ -109,6 +122,7 @@ SetupCommandLine parse(std::string_view arguments) {
     if (name == "NOIDEINSTALL") result.noIdeInstall = true;
     if (name == "NOHELP") result.noHelp = true;
     if (name == "LOG") result.log = value;
+    if (name == "CLOSEAPPLICATIONS") result.closeApplications = true;
   }
   return result;
 }
