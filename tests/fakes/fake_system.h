@@ -27,6 +27,7 @@ class FakeSystem : public platform::System {
   // Fault "commonFilesFolder": the system cannot tell.
   std::string commonFilesFolder() override;
   std::string localDateTimeText() override { return dateTime; }
+  std::string localDate() override { return date; }
   void processMessages() override {
     ++messagePumps;
     if (onMessages) onMessages();
@@ -51,6 +52,7 @@ class FakeSystem : public platform::System {
   std::string programFilesDir = "C:\\Program Files\\";
   std::string commonFilesDir = "C:\\Program Files\\Common Files\\";
   std::string dateTime = "12.12.2026 21:23:07";
+  std::string date = "20261212";
   std::vector<std::string> titles;
   // ANSI byte -> OEM byte.
   std::map<char, char> oemLetters = {{'\xE4', '\x84'}, {'\xF6', '\x94'}, {'\xFC', '\x81'}, {'\xC4', '\x8E'},
