@@ -68,6 +68,7 @@ class PosixSystem : public platform::System {
   std::string programFilesFolder() override { return {}; }
   std::string commonFilesFolder() override { return {}; }
   std::string localDateTimeText() override { return {}; }
+  std::string localDate() override { return {}; }
   void processMessages() override {}
   void sleep(unsigned) override {}
   std::vector<std::string> topLevelWindowTitles() override { return {}; }

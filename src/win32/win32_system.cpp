@@ -1,5 +1,7 @@
 #include "win32_system.h"
 
+#include <cstdio>
+
 #include "handles.h"
 #include "message_loop.h"
 #include "win32_error.h"
@@ -110,6 +112,15 @@ std::string Win32System::localDateTimeText() {
   GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
   GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, sizeof time);
   return std::string(date) + " " + time;
+}
+
+std::string Win32System::localDate() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char digits[16] = "";
+  std::snprintf(digits, sizeof digits, "%04u%02u%02u", static_cast<unsigned>(now.wYear),
+                static_cast<unsigned>(now.wMonth), static_cast<unsigned>(now.wDay));
+  return digits;
 }
 
 void Win32System::processMessages() { processPendingMessages(); }

@@ -15,6 +15,7 @@ class Win32System : public platform::System {
   std::string programFilesFolder() override;
   std::string commonFilesFolder() override;
   std::string localDateTimeText() override;
+  std::string localDate() override;
   void processMessages() override;
   void sleep(unsigned milliseconds) override;
   std::vector<std::string> topLevelWindowTitles() override;

@@ -136,7 +136,7 @@ TEST_F(SetupChoices, CancelDuringALargePackAnsweredYesEndsSetupAndLeavesTheMachi
   EXPECT_TRUE(hasButton(ask, "&Yes"));
   EXPECT_TRUE(hasButton(ask, "&No"));
   ASSERT_TRUE(pressButton(ask, "&Yes"));
-  EXPECT_NE(setup_->wait(60000), -1) << "setup goes on after Yes";
+  EXPECT_EQ(setup_->wait(60000), 6) << "setup ends after Yes, cancelled by the user";
   EXPECT_FALSE(IsWindow(w));
 
   // It stopped after the file it was writing: no later file, no later step.

@@ -23,7 +23,7 @@ TEST_F(SetupProgram, ASecondSetupIsRefusedWithTheExactText) {
       20000);
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(pressButton(box, "OK"));
-  EXPECT_EQ(second.wait(10000), 1);
+  EXPECT_EQ(second.wait(10000), 3);
   EXPECT_TRUE(IsWindow(w)) << "the first setup goes on";
 
   ASSERT_TRUE(pressButton(w, "&Cancel"));
@@ -33,7 +33,7 @@ TEST_F(SetupProgram, ASecondSetupIsRefusedWithTheExactText) {
       20000);
   ASSERT_NE(ask, nullptr);
   ASSERT_TRUE(pressButton(ask, "&Yes"));
-  EXPECT_EQ(first.wait(20000), 0);
+  EXPECT_EQ(first.wait(20000), 6) << "cancelled by the user";
 }
 
 TEST_F(SetupProgram, BackgroundRunsFromBlueAtTheTopToBlackAtTheBottom) {

@@ -26,6 +26,11 @@ std::optional<std::string> FakeSystem::nativeSystemFolder() {
   return nativeSystemDir;
 }
 
+std::string FakeSystem::tempFolder() {
+  if (faults.hit("tempFolder", "")) throw platform::PlatformError("The name cannot be written in the code page.");
+  return tempDir;
+}
+
 std::string FakeSystem::programFilesFolder() {
   if (faults.hit("programFilesFolder", "")) throw platform::PlatformError("The system cannot find the file specified.");
   return programFilesDir;

@@ -20,12 +20,14 @@ class FakeSystem : public platform::System {
   std::string systemFolder() override { return systemDir; }
   // Fault "nativeSystemFolder": the system cannot tell.
   std::optional<std::string> nativeSystemFolder() override;
-  std::string tempFolder() override { return tempDir; }
+  // Fault "tempFolder": it cannot be named in the ANSI code page.
+  std::string tempFolder() override;
   // Fault "programFilesFolder": the system cannot tell.
   std::string programFilesFolder() override;
   // Fault "commonFilesFolder": the system cannot tell.
   std::string commonFilesFolder() override;
   std::string localDateTimeText() override { return dateTime; }
+  std::string localDate() override { return date; }
   void processMessages() override {
     ++messagePumps;
     if (onMessages) onMessages();
@@ -50,6 +52,7 @@ class FakeSystem : public platform::System {
   std::string programFilesDir = "C:\\Program Files\\";
   std::string commonFilesDir = "C:\\Program Files\\Common Files\\";
   std::string dateTime = "12.12.2026 21:23:07";
+  std::string date = "20261212";
   std::vector<std::string> titles;
   // ANSI byte -> OEM byte.
   std::map<char, char> oemLetters = {{'\xE4', '\x84'}, {'\xF6', '\x94'}, {'\xFC', '\x81'}, {'\xC4', '\x8E'},
@@ -60,7 +63,7 @@ class FakeSystem : public platform::System {
   std::function<void()> onMessages;
   // What other programs do while this one pauses (a file they let go of).
   std::function<void()> whilePaused;
-  Faults faults{{"nativeSystemFolder", "programFilesFolder", "commonFilesFolder"}};
+  Faults faults{{"nativeSystemFolder", "programFilesFolder", "commonFilesFolder", "tempFolder"}};
   int messagePumps = 0;
   int sleeps = 0;
   unsigned long sleptMs = 0;

@@ -10,8 +10,8 @@
 #include "setup/command_line.h"
 #include "setup/startup.h"
 #include "unattended/setup_log.h"
+#include "unattended/setup_program.h"
 #include "unattended/unattended_setup.h"
-#include "util/bad_command_line.h"
 #include "win32_message_boxes.h"
 #include "win32_platform.h"
 #include "wizard_window.h"
@@ -53,6 +53,7 @@ int RunWizard(hx::win32::Win32Platform& p, hx::setup::TraceFile& trace) {
     }
   };
   windows.runMessageLoop = [] { hx::win32::runMessageLoop(); };
+  windows.exitCode = [&] { return wizardForm ? wizardForm->ExitCode() : SetupExitCode::Fatal; };
   return hx::setup::RunSetup(p.platform, trace, windows);
 }
 
@@ -72,8 +73,7 @@ SetupExitCode RunUnattended(hx::win32::Win32Platform& p, hx::setup::TraceFile& t
     hx::win32::SetApplicationTitle(title);
     if (windowsShown) application = std::make_unique<hx::apps::ApplicationWindow>(title);
   });
-  if (start.outcome == hx::setup::StartOutcome::AnotherSetupRunning) return SetupExitCode::AnotherSetupRunning;
-  if (start.outcome != hx::setup::StartOutcome::Started) return SetupExitCode::Fatal;
+  if (start.outcome != hx::setup::StartOutcome::Started) return hx::setup::RefusedStartCode(start.outcome);
 
   hx::unattended::LoggedProgress logged(log, nullptr);
   if (!windowsShown) {
@@ -109,22 +109,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     hx::win32::Win32Platform p;
-    hx::setup::SetupCommandLine line;
-    try {
-      line = hx::setup::ParseSetupCommandLine(arguments ? arguments : "");
-    } catch (const hx::BadCommandLine& refusal) {
-      return hx::unattended::ReportBadCommandLine(p.platform, refusal);
-    }
-    hx::setup::TraceFile trace(p.files, p.system, hx::setup::TraceFile::TraceFileName(p.system.programFile()));
-    if (line.display == hx::cmdline::Display::Interactive) return RunWizard(p, trace);
-
-    hx::unattended::SetupLog log(p.files, line.log);
-    try {
-      return static_cast<int>(RunUnattended(p, trace, line, log));
-    } catch (hx::BadCommandLine& refusal) {
-      // Refused once the setup folder was read; nothing has been changed.
-      if (!refusal.logFile()) refusal.setLogFile(line.log);
-      return hx::unattended::ReportBadCommandLine(p.platform, refusal);
-    }
+    hx::unattended::SetupFrontEnds frontEnds;
+    frontEnds.wizard = [&](hx::setup::TraceFile& trace) { return RunWizard(p, trace); };
+    frontEnds.unattended = [&](hx::setup::TraceFile& trace, const hx::setup::SetupCommandLine& line,
+                               hx::unattended::SetupLog& log) { return RunUnattended(p, trace, line, log); };
+    return hx::unattended::RunSetupProgram(p.platform, arguments ? arguments : "", frontEnds);
   });
 }

@@ -25,6 +25,7 @@ class WizardWindow : public win32::ModalWindow, public wizard::WizardView {
   // Shows the wizard and returns when setup has been asked to end.
   void ShowModal(HWND owner);
   bool EndRequested() const { return logic_.EndRequested(); }
+  setup::SetupExitCode ExitCode() const { return logic_.ExitCode(); }
 
   // WizardView
   void ShowPage(int index, const wizard::TWizardPage& page) override;

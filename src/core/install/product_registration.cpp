@@ -207,7 +207,9 @@ void RegisterProduct(InstallContext& context, bool created) {
     machine.write("DisplayIcon", entryFolder + (iconCopied ? "uninstall.ico" : "uninstall.exe"));
     machine.write("DisplayName", run.ProductName);
     machine.write("DisplayVersion", run.ProductVersion);
-    machine.write("Publisher", kPublisher);
+    // The settings' maker where they name one; the folder of the kept
+    // uninstaller keeps kPublisher, which every earlier installation used.
+    machine.write("Publisher", run.CompanyName.empty() ? std::string(kPublisher) : run.CompanyName);
     // Unquoted, a path with blanks lets Windows start C:\Program.exe instead.
     machine.write("UninstallString", "\"" + entryFolder + "uninstall.exe\"");
     // What deployment tools start to remove the product without a question.
@@ -215,6 +217,8 @@ void RegisterProduct(InstallContext& context, bool created) {
     machine.write("InstallLocation", dest);
     machine.write("URLInfoAbout", build::kVendorUrl);
     machine.write("URLUpdateInfo", build::kVendorUrl);
+    machine.write("HelpLink", build::kVendorUrl);
+    machine.write("InstallDate", context.platform.system.localDate());
     // There is nothing to modify or repair: the buttons would run the uninstaller.
     machine.writeNumber("NoModify", 1);
     machine.writeNumber("NoRepair", 1);

@@ -61,6 +61,10 @@ std::optional<RunOutcome> SetupRun::ConfirmDestination() {
 }
 
 std::optional<RunOutcome> SetupRun::Install() {
+  // Told apart from other stops: a script reads "nothing to install into" as
+  // this machine's, not the setup folder's.
+  if (!EnvironmentChosen(environments_, context_.runSettings()))
+    return Stop(setup::kNoEnvironmentText, SetupExitCode::NoEnvironment);
   try {
     setup::MarkSelectedIDEs(environments_, context_.runSettings(), context_.state.IDEs);
   } catch (const Error& e) {
@@ -83,18 +87,18 @@ RunOutcome SetupRun::Finish(const FinishChoices& finish) {
 
 RunOutcome SetupRun::engineOutcome() {
   // The engine has taken the run back itself.
-  if (engine_.InstallStatus == InstallState::Cancelled) return {RunEnd::Cancelled, "", SetupExitCode::Fatal};
+  if (engine_.InstallStatus == InstallState::Cancelled) return {RunEnd::Cancelled, "", SetupExitCode::Cancelled};
   return {RunEnd::Stopped, engine_.FailureMessage(), SetupExitCode::Fatal};
 }
 
 RunOutcome SetupRun::Cancel() {
   takeBack();
-  return {RunEnd::Cancelled, "", SetupExitCode::Fatal};
+  return {RunEnd::Cancelled, "", SetupExitCode::Cancelled};
 }
 
-RunOutcome SetupRun::Stop(const std::string& message) {
+RunOutcome SetupRun::Stop(const std::string& message, SetupExitCode code) {
   takeBack();
-  return {RunEnd::Stopped, message, SetupExitCode::Fatal};
+  return {RunEnd::Stopped, message, code};
 }
 
 void SetupRun::takeBack() {

@@ -29,7 +29,7 @@ enum class RunEnd {
 struct RunOutcome {
   RunEnd end;
   std::string message;  // setup's text to show; empty when there is nothing left to show
-  setup::SetupExitCode code;
+  setup::SetupExitCode code;  // how a program that has an exit code ends with this outcome
 };
 
 // Whether the run has an environment to go into; a product without library
@@ -64,7 +64,7 @@ class SetupRun {
   // The user confirmed Cancel outside the engine (a page of the wizard).
   RunOutcome Cancel();
   // A failure of the front end's own that ends setup.
-  RunOutcome Stop(const std::string& message);
+  RunOutcome Stop(const std::string& message, setup::SetupExitCode code = setup::SetupExitCode::Fatal);
 
  private:
   // What the run registered, unless the engine has taken it back itself.

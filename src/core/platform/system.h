@@ -46,6 +46,8 @@ class System {
   // The local date and time as the user's locale writes it: short date, a
   // space, long time.
   virtual std::string localDateTimeText() = 0;
+  // The local date as YYYYMMDD, the form Add/Remove Programs reads.
+  virtual std::string localDate() = 0;
   // Lets pending window messages run.
   virtual void processMessages() = 0;
   virtual void sleep(unsigned milliseconds) = 0;

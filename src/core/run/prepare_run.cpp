@@ -42,6 +42,13 @@ void proposeDestination(platform::Platform& platform, RunState& state) {
   if (programFiles.empty()) programFiles = systemProgramFilesOrEmpty(platform.system);
   state.PreviousInstallDir = readStringOrEmpty(platform.registry, RootKey::CurrentUser,
                                                "SOFTWARE\\" + set.CompanyName + "\\" + set.ProductName, "InstallDir");
+  // The user's own key is another account's after an upgrade run by that
+  // account or by SYSTEM: the machine's entry names the folder for all.
+  if (state.PreviousInstallDir.empty())
+    state.PreviousInstallDir =
+        readStringOrEmpty(platform.registry, RootKey::LocalMachine,
+                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + set.ProductName,
+                          "InstallLocation");
   if (!state.PreviousInstallDir.empty()) {
     state.DestDir = state.PreviousInstallDir;
   } else {

@@ -18,17 +18,30 @@ const char* const kSetupUsage =
     "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
     "/NOIDEINSTALL: no packages installed into the environments.\r\n"
     "/NOHELP: no help installed.\r\n"
-    "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
+    "/LOG=\"file\": messages and progress to this file, one line each "
+    "(default: %TEMP%\\<product> setup.log).\r\n"
+    "/NORESTART, /SUPPRESSMSGBOXES, /SP-, /NOCANCEL, /CLOSEAPPLICATIONS, /NOCLOSEAPPLICATIONS: accepted, "
+    "with or without the wizard, and change nothing: setup never restarts Windows and closes no program.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
-    "4 no environment to install into.";
+    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
 
 namespace {
 
 const std::vector<cmdline::KnownOption> kOptions = {
     {"SILENT", false}, {"VERYSILENT", false}, {"DIR", true},    {"IDE", true},
     {"PRODUCTS", true}, {"NOIDEINSTALL", false}, {"NOHELP", false}, {"LOG", true},
+    // What administrators add to every installer's line out of habit: a line
+    // refused for them would fail a whole rollout over nothing.
+    {"NORESTART", false}, {"SUPPRESSMSGBOXES", false}, {"SP-", false}, {"NOCANCEL", false},
+    {"CLOSEAPPLICATIONS", false}, {"NOCLOSEAPPLICATIONS", false},
 };
+
+bool isNoOp(const std::string& name) {
+  for (const char* noOp : {"NORESTART", "SUPPRESSMSGBOXES", "SP-", "NOCANCEL", "CLOSEAPPLICATIONS", "NOCLOSEAPPLICATIONS"})
+    if (name == noOp) return true;
+  return false;
+}
 
 [[noreturn]] void refuse(const std::string& message) { throw BadCommandLine(message, kSetupUsage); }
 
@@ -82,13 +95,26 @@ std::optional<std::string> logFileOf(std::string_view arguments) {
   return values[0];
 }
 
+// Whether a line refused for another reason asked for a silent mode.
+bool asksForSilence(std::string_view arguments) {
+  try {
+    for (const auto& argument : cmdline::splitArguments(arguments))
+      if (argument.size() > 1 && (argument[0] == '/' || argument[0] == '-') &&
+          (text::equalsNoCase(argument.substr(1), "SILENT") || text::equalsNoCase(argument.substr(1), "VERYSILENT")))
+        return true;
+  } catch (const std::invalid_argument&) {
+  }
+  return false;
+}
+
 SetupCommandLine parse(std::string_view arguments) {
   const auto options = cmdline::parseOptions(arguments, kOptions, kSetupUsage);
   SetupCommandLine result;
   result.display = cmdline::displayOf(options, kSetupUsage);
   if (result.display == cmdline::Display::Interactive)
     for (const auto& [name, value] : options)
-      refuse("/" + name + " needs /SILENT or /VERYSILENT: the wizard asks for its choices itself.");
+      if (!isNoOp(name))
+        refuse("/" + name + " needs /SILENT or /VERYSILENT: the wizard asks for its choices itself.");
   for (const auto& [name, value] : options) {
     if (name == "DIR") result.dir = value;
     if (name == "IDE") result.ides = ideNames(value);
@@ -96,6 +122,7 @@ SetupCommandLine parse(std::string_view arguments) {
     if (name == "NOIDEINSTALL") result.noIdeInstall = true;
     if (name == "NOHELP") result.noHelp = true;
     if (name == "LOG") result.log = value;
+    if (name == "CLOSEAPPLICATIONS") result.closeApplications = true;
   }
   return result;
 }
@@ -107,6 +134,7 @@ SetupCommandLine ParseSetupCommandLine(std::string_view arguments) {
     return parse(arguments);
   } catch (BadCommandLine& e) {
     e.setLogFile(logFileOf(arguments));
+    e.setSilent(asksForSilence(arguments));
     throw;
   }
 }

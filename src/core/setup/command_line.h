@@ -20,15 +20,20 @@ struct SetupCommandLine {
   bool noIdeInstall = false;                     // /NOIDEINSTALL
   bool noHelp = false;                           // /NOHELP
   std::optional<std::string> log;                // /LOG
+  // /CLOSEAPPLICATIONS: asked for, but nothing closes a program yet. The
+  // other switches administrators add (/NORESTART, /SUPPRESSMSGBOXES, /SP-,
+  // /NOCANCEL, /NOCLOSEAPPLICATIONS) are accepted and leave no trace.
+  bool closeApplications = false;
 };
 
 extern const char* const kSetupUsage;
 
 // Reads the arguments setup.exe was started with (without its own name).
 // Every choice but the display needs /SILENT or /VERYSILENT: the wizard
-// asks for them itself and would silently differ from what was typed.
-// Throws BadCommandLine carrying kSetupUsage, and the /LOG file when the
-// line names exactly one.
+// asks for them itself and would silently differ from what was typed. The
+// switches that change nothing are accepted with the wizard too.
+// Throws BadCommandLine carrying kSetupUsage, the /LOG file when the line
+// names exactly one, and whether it asked for a silent mode.
 SetupCommandLine ParseSetupCommandLine(std::string_view arguments);
 
 }  // namespace hx::setup

@@ -1,4 +1,4 @@
-// How setup.exe ends, for the scripts that run it.
+// How setup.exe ends, for the scripts and deployment tools that run it.
 #pragma once
 
 namespace hx::setup {
@@ -9,7 +9,15 @@ enum class SetupExitCode : int {
   BadCommandLine = 2,      // nothing was changed
   AnotherSetupRunning = 3,
   NoEnvironment = 4,       // no environment to install into
-  MissingRights = 5,       // cannot write HKLM or the system folder; nothing was changed
+  // Kept for programs that hold the files setup must replace (nothing
+  // changed); no run ends with it yet.
+  FilesInUse = 5,
+  Cancelled = 6,           // the user confirmed Cancel; what the run changed is taken back
+  MissingRights = 7,       // cannot write HKLM or the system folder; nothing was changed
+  // Installed, but a file goes in place only when Windows next starts; the
+  // number every deployment tool reads as "done, restart needed". No run
+  // ends with it yet: setup never leaves a file for the restart.
+  RestartNeeded = 3010,
 };
 
 }  // namespace hx::setup

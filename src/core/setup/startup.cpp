@@ -41,12 +41,16 @@ SetupStart StartSetup(platform::Platform& platform, TraceFile& trace,
   return start;
 }
 
+SetupExitCode RefusedStartCode(StartOutcome outcome) {
+  return outcome == StartOutcome::AnotherSetupRunning ? SetupExitCode::AnotherSetupRunning : SetupExitCode::Fatal;
+}
+
 int RunSetup(platform::Platform& platform, TraceFile& trace, const SetupWindows& windows) {
   const SetupStart start = StartSetup(platform, trace, windows.initialiseApplication);
-  if (start.outcome != StartOutcome::Started) return 1;
+  if (start.outcome != StartOutcome::Started) return static_cast<int>(RefusedStartCode(start.outcome));
   if (windows.createWindows) windows.createWindows();
   if (windows.runMessageLoop) windows.runMessageLoop();
-  return 0;
+  return static_cast<int>(windows.exitCode ? windows.exitCode() : SetupExitCode::Installed);
 }
 
 }  // namespace hx::setup

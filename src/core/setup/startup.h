@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "setup/exit_code.h"
 #include "setup/trace_file.h"
 
 namespace hx::setup {
@@ -33,6 +34,8 @@ struct SetupWindows {
   std::function<void()> createWindows;
   // Returns when setup is asked to end.
   std::function<void()> runMessageLoop;
+  // How the run ended, once the loop has returned (the wizard's outcome).
+  std::function<SetupExitCode()> exitCode;
 };
 
 // The checks before setup's first window, in this order: the trace
@@ -47,8 +50,12 @@ struct SetupStart {
 SetupStart StartSetup(platform::Platform& platform, TraceFile& trace,
                       const std::function<void(const std::string& title)>& initialiseApplication);
 
+// How a setup that refused to start ends, whichever its display.
+SetupExitCode RefusedStartCode(StartOutcome outcome);
+
 // Runs setup from its first step to its end; the single-instance object is
-// held until it returns. 0 after a run, 1 when setup refused to start.
+// held until it returns. Returns the exit code: the windows' own after a
+// run, AnotherSetupRunning or Fatal when setup refused to start.
 int RunSetup(platform::Platform& platform, TraceFile& trace, const SetupWindows& windows);
 
 }  // namespace hx::setup

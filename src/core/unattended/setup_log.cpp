@@ -1,6 +1,11 @@
 #include "unattended/setup_log.h"
 
+#include <string_view>
+
+#include "install/product_registration.h"
 #include "setup/exit_code.h"
+#include "setup/ini_file.h"
+#include "setup/startup.h"
 #include "util/best_effort.h"
 
 namespace hx::unattended {
@@ -56,11 +61,27 @@ void LoggedProgress::SetProgress(int percent) {
   log_.Line(std::to_string(percent) + "%");
 }
 
+std::optional<std::string> DefaultLogFile(platform::Platform& platform) {
+  std::optional<std::string> file;
+  BestEffort([&] {
+    const std::string settings = setup::SetupFolder(platform.system.programFile()) + "setup.ini";
+    std::string product = setup::IniFile::load(platform.files, settings).ReadString("Main", "ProductName", "");
+    // A name a file cannot bear, or none (a line refused before the settings
+    // were checked), still gives the log a place.
+    for (char& c : product)
+      if (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+        c = '_';
+    if (product.empty()) product = install::kPublisher;
+    file = platform.system.tempFolder() + product + " setup.log";
+  });
+  return file;
+}
+
 int ReportBadCommandLine(platform::Platform& platform, const BadCommandLine& refusal) {
   // The usage keeps its own lines: it is read by the person who typed the line.
   if (refusal.logFile())
     BestEffort([&] { platform.files.writeOwnFile(*refusal.logFile(), refusal.text() + "\r\n"); });
-  else
+  else if (!refusal.silent())
     platform.boxes.show(platform::BoxKind::Error, refusal.text(), platform::Buttons::Ok);
   return static_cast<int>(setup::SetupExitCode::BadCommandLine);
 }

@@ -1,5 +1,5 @@
 // Where an unattended setup puts what the wizard would show in boxes: the
-// /LOG file, one line per text, or nowhere.
+// /LOG file or the default one, one line per text.
 #pragma once
 
 #include <optional>
@@ -56,9 +56,15 @@ class LoggedProgress : public install::ProgressView {
   int last_ = -1;
 };
 
-// A refused command line: its text goes to the /LOG file the line names,
-// or else into a box (the one box even a silent run shows, since whether it
-// was meant to be silent cannot be told). Returns exit code 2.
+// Where a silent run logs without /LOG: %TEMP%\<product> setup.log, the
+// product as the settings beside the program name it, so that whoever
+// started it always has a log to read. Nothing when the temporary folder
+// cannot be named.
+std::optional<std::string> DefaultLogFile(platform::Platform& platform);
+
+// A refused command line: its text goes to the refusal's log file; without
+// one, a line that asked for a silent mode drops it (it shows no box, ever),
+// any other line shows it in a box. Returns exit code 2.
 int ReportBadCommandLine(platform::Platform& platform, const BadCommandLine& refusal);
 
 }  // namespace hx::unattended

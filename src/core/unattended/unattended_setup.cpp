@@ -114,11 +114,7 @@ SetupExitCode UnattendedSetup::Install() {
 
 SetupExitCode Present(const install::RunOutcome& outcome, platform::MessageBoxes& boxes) {
   if (!outcome.message.empty()) boxes.show(BoxKind::Error, outcome.message, Buttons::Ok);
-  switch (outcome.end) {
-    case install::RunEnd::Installed: return SetupExitCode::Installed;
-    case install::RunEnd::Refused: return outcome.code;
-    default: return SetupExitCode::Fatal;
-  }
+  return outcome.code;
 }
 
 }  // namespace hx::unattended

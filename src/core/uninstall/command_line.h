@@ -12,6 +12,9 @@ enum class UninstallExitCode : int {
   LogUnreadable = 1,   // the log beside the program could not be loaded
   BadCommandLine = 2,  // nothing was changed
   NotAllUndone = 3,    // some changes stay; so do the uninstaller and a log of just those
+  // Everything undone, but a file in use goes only when Windows next starts;
+  // the number deployment tools read as "done, restart needed".
+  RestartNeeded = 3010,
 };
 
 extern const char* const kUninstallUsage;

@@ -293,7 +293,9 @@ bool THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string&
   // deletion would hit a new installation into the same folder.
   if (text::upperAscii(path) == self) return true;
   // A file in use (a package loaded by a running IDE) goes at the next restart.
-  return DeleteInUseAtRestart && platform_.files.deleteFileAtReboot(path);
+  if (!DeleteInUseAtRestart || !platform_.files.deleteFileAtReboot(path)) return false;
+  LeftForRestart_.push_back(path);
+  return true;
 }
 
 void THXUninstall::WriteBatchFile() {
@@ -374,6 +376,7 @@ void THXUninstall::WriteRemainingLog() {
 void THXUninstall::RunSteps() {
   // Help first, while the tool still finds its command file; files before
   // their folders; values before the keys that may hold them.
+  LeftForRestart_.clear();
   for (int step = 0; step < kStepCount; ++step) RunStep(static_cast<TUninstallStep>(step));
 }
 

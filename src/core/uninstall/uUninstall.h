@@ -56,6 +56,9 @@ class THXUninstall {
   // are any, the log then holds just those, and no batch file is written.
   const std::vector<UndoAction>& NotUndone() const { return NotUndone_; }
   const std::vector<std::string>& Lines() const { return Lines_; }
+  // The files of the last run that go only when Windows next starts (in
+  // use): the uninstallation is complete after that restart.
+  const std::vector<std::string>& LeftForRestart() const { return LeftForRestart_; }
 
   TUninstallProgressEvent OnProgress;
   // Told of every action that failed or whose file, folder or key is still
@@ -93,6 +96,7 @@ class THXUninstall {
   bool RemoveLogFolder_ = false;
   bool BatchFileWritten_ = false;
   std::vector<UndoAction> NotUndone_;
+  std::vector<std::string> LeftForRestart_;
   int LogFolderParents_ = 0;
   // The header, and the line naming the folder setup created, as read.
   std::vector<std::string> HeaderLines_;

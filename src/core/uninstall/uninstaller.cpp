@@ -75,6 +75,10 @@ void Uninstaller::Timer1Timer() {
     } catch (...) {
       // The user sees which steps were reached and can still finish.
     }
+    // Nothing restarts the machine by itself: the caller is told a restart
+    // finishes the job.
+    if (Uninstall_->NotUndone().empty() && !Uninstall_->LeftForRestart().empty())
+      ExitCode_ = UninstallExitCode::RestartNeeded;
     if (!Uninstall_->NotUndone().empty()) {
       ExitCode_ = UninstallExitCode::NotAllUndone;
       // A silent run's caller reads the exit code and the log that stays.

@@ -23,9 +23,15 @@ class BadCommandLine : public std::runtime_error {
   const std::optional<std::string>& logFile() const { return logFile_; }
   void setLogFile(std::optional<std::string> file) { logFile_ = std::move(file); }
 
+  // The line asked for no window among its faults (/SILENT or /VERYSILENT):
+  // whoever started it reads a log, and a box would wait for nobody.
+  bool silent() const { return silent_; }
+  void setSilent(bool silent) { silent_ = silent; }
+
  private:
   std::string usage_;
   std::optional<std::string> logFile_;
+  bool silent_ = false;
 };
 
 }  // namespace hx

@@ -29,6 +29,10 @@ bool TWizardForm::FormCreate() {
   context_.trace("TWizardForm.FormCreate 0");
   try {
     createSteps();
+  } catch (const run::MissingRights& e) {
+    // Nothing is registered yet: there is nothing to take back.
+    present({install::RunEnd::Refused, e.message(), setup::SetupExitCode::MissingRights});
+    return false;
   } catch (const Error& e) {
     // Whatever stops the creation leaves a wizard that cannot work: setup ends.
     present(run_.Stop(e.message()));
@@ -200,7 +204,9 @@ void TWizardForm::takeEnvironmentChecks() {
 
 void TWizardForm::present(const install::RunOutcome& outcome) {
   if (!outcome.message.empty()) context_.platform.boxes.show(BoxKind::Error, outcome.message, Buttons::Ok);
-  if (outcome.end != install::RunEnd::Installed && outcome.end != install::RunEnd::StayOnPage) end();
+  if (outcome.end == install::RunEnd::StayOnPage) return;
+  ExitCode_ = outcome.code;
+  if (outcome.end != install::RunEnd::Installed) end();
 }
 
 bool TWizardForm::goesOn(const std::optional<install::RunOutcome>& outcome) {

@@ -85,6 +85,10 @@ class TWizardForm {
   const std::string& SetupTitle() const { return SetupTitle_; }
   const std::string& BrowseDirectory() const { return BrowseDirectory_; }
   bool EndRequested() const { return endRequested_; }
+  // How setup ends, for whoever started it: the last outcome presented.
+  // A wizard that ends without one (its window closed by the system) has
+  // not installed.
+  setup::SetupExitCode ExitCode() const { return ExitCode_; }
 
  private:
   void createSteps();
@@ -115,6 +119,7 @@ class TWizardForm {
   run::PreparedRun prepared_;
   install::SetupRun run_;  // over prepared_'s environments
   bool endRequested_ = false;
+  setup::SetupExitCode ExitCode_ = setup::SetupExitCode::Fatal;
 };
 
 template <typename Action>

@@ -50,11 +50,13 @@ TEST_F(AcceptDestinationTest, CreatesTheFolderOnYesThenLogsCopiesTheUninstallerA
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "DisplayIcon"), dir + "uninstall.ico");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "DisplayName"), "Halvex Grid");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "DisplayVersion"), "2.5");
-  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "Publisher"), "Halvex Software");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "Publisher"), "Halvex");  // the settings' CompanyName
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "UninstallString"),
             "\"C:\\Program Files\\Halvex Grid\\uninstall.exe\"");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "URLInfoAbout"), "https://www.halvex.example");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "URLUpdateInfo"), "https://www.halvex.example");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "HelpLink"), "https://www.halvex.example");
+  EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "InstallDate"), "20261212");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "InstallLocation"), "C:\\Program Files\\Halvex Grid");
   EXPECT_EQ(value(RootKey::LocalMachine, kArpKey, "QuietUninstallString"),
             "\"C:\\Program Files\\Halvex Grid\\uninstall.exe\" /VERYSILENT");

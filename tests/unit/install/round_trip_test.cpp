@@ -169,10 +169,11 @@ std::vector<SweptOperation> EveryOperation() {
 // programFilesFolder: only the wizard's proposal of a destination asks for
 // it, and only when the registry names no ProgramFilesDir. moveFile: only a
 // file written over is moved aside (the sweeps over an earlier installation
-// fail it).
+// fail it). tempFolder: only a silent run without /LOG asks for it, for its
+// log.
 bool NeverCalledByACleanInstallation(const std::string& op) {
   return op == "deleteFileAtReboot" || op == "removeFolder" || op == "openKeyReadOnly" || op == "deleteValue" ||
-         op == "deleteKeyTree" || op == "programFilesFolder" || op == "moveFile";
+         op == "deleteKeyTree" || op == "programFilesFolder" || op == "moveFile" || op == "tempFolder";
 }
 
 class EveryPlatformCallFailingInTurn : public ::testing::TestWithParam<SweptOperation> {};

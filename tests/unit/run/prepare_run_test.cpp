@@ -66,6 +66,15 @@ TEST(PrepareRun, WhatARunStartsWith) {
     f.registry.openKey(RootKey::CurrentUser, "SOFTWARE\\Halvex\\MyLib", true);
     f.registry.writeString(RootKey::CurrentUser, "SOFTWARE\\Halvex\\MyLib", "InstallDir", "D:\\Old\\MyLib");
   };
+  const auto entryOnly = [](fakes::FakePlatform& f) {
+    const char* entry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib";
+    f.registry.openKey(RootKey::LocalMachine, entry, true);
+    f.registry.writeString(RootKey::LocalMachine, entry, "InstallLocation", "E:\\Shared\\MyLib");
+  };
+  const auto both = [&](fakes::FakePlatform& f) {
+    entryOnly(f);
+    previous(f);
+  };
   const auto noProgramFilesDir = [](fakes::FakePlatform& f) {
     f.registry.deleteValue(RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
     f.system.programFilesDir = "C:\\Program Files (x86)\\";
@@ -88,6 +97,10 @@ TEST(PrepareRun, WhatARunStartsWith) {
        {"+Delphi 7"}, "C:\\Program Files\\MyLib", "C:\\Program Files\\", {false, true}, false},
       {"the previous installation's folder is proposed as it is", {}, previous, "MyLib 2.0 for Delphi 7",
        {"+Delphi 7"}, "D:\\Old\\MyLib", "D:\\Old\\MyLib", {false, false}, false},
+      {"installed by another account: the machine's entry names the folder", {}, entryOnly,
+       "MyLib 2.0 for Delphi 7", {"+Delphi 7"}, "E:\\Shared\\MyLib", "E:\\Shared\\MyLib", {false, false}, false},
+      {"the user's own key before the machine's entry", {}, both, "MyLib 2.0 for Delphi 7", {"+Delphi 7"},
+       "D:\\Old\\MyLib", "D:\\Old\\MyLib", {false, false}, false},
       {"no ProgramFilesDir: the system's Program Files folder", {}, noProgramFilesDir, "MyLib 2.0 for Delphi 7",
        {"+Delphi 7"}, "C:\\Program Files (x86)\\MyLib", "C:\\Program Files (x86)\\", {false, false}, false},
       {"nothing detected: offered unchecked, a warning to come", {}, noIDE, "MyLib 2.0 for Delphi 7", {"Delphi 7"},

@@ -24,10 +24,13 @@ constexpr const char* kUsage =
     "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
     "/NOIDEINSTALL: no packages installed into the environments.\r\n"
     "/NOHELP: no help installed.\r\n"
-    "/LOG=\"file\": messages and progress to this file, one line each.\r\n"
+    "/LOG=\"file\": messages and progress to this file, one line each "
+    "(default: %TEMP%\\<product> setup.log).\r\n"
+    "/NORESTART, /SUPPRESSMSGBOXES, /SP-, /NOCANCEL, /CLOSEAPPLICATIONS, /NOCLOSEAPPLICATIONS: accepted, "
+    "with or without the wizard, and change nothing: setup never restarts Windows and closes no program.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
-    "4 no environment to install into.";
+    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
 
 TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::Installed), 0);
@@ -35,6 +38,10 @@ TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::BadCommandLine), 2);
   EXPECT_EQ(static_cast<int>(SetupExitCode::AnotherSetupRunning), 3);
   EXPECT_EQ(static_cast<int>(SetupExitCode::NoEnvironment), 4);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::FilesInUse), 5);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::Cancelled), 6);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::MissingRights), 7);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::RestartNeeded), 3010);
 }
 
 // The result in one line, every field named, so that a row states it literally.
@@ -55,6 +62,7 @@ std::string describe(const SetupCommandLine& c) {
   if (c.noIdeInstall) out += " noideinstall";
   if (c.noHelp) out += " nohelp";
   if (c.log) out += " log=[" + *c.log + "]";
+  if (c.closeApplications) out += " closeapplications";
   return out;
 }
 
@@ -85,6 +93,44 @@ TEST(ParseSetupCommandLine, ReadsEveryOption) {
   for (const auto& row : rows) EXPECT_EQ(describe(ParseSetupCommandLine(row.line)), row.expected) << row.what;
 }
 
+// The switches administrators add to every installer's line are accepted,
+// beside the wizard too, and change nothing; misspelt or given a value, they
+// are refused like any other option.
+TEST(ParseSetupCommandLine, TheSwitchesAdministratorsAddChangeNothing) {
+  struct Row {
+    const char* what;
+    const char* line;
+    const char* expected;  // the line read, or the refusal's message
+    bool refused = false;
+  };
+  const Row rows[] = {
+      {"/NORESTART: setup never restarts Windows", "/VERYSILENT /NORESTART", "verysilent"},
+      {"/SUPPRESSMSGBOXES: the silent modes show none", "/VERYSILENT /SUPPRESSMSGBOXES", "verysilent"},
+      {"/SP-: there is no first question to suppress", "/SILENT /SP-", "silent"},
+      {"/NOCANCEL", "/SILENT /NOCANCEL", "silent"},
+      {"/NOCLOSEAPPLICATIONS: setup closes none anyway", "/VERYSILENT /NOCLOSEAPPLICATIONS", "verysilent"},
+      {"/CLOSEAPPLICATIONS: kept, though nothing closes yet", "/VERYSILENT /CLOSEAPPLICATIONS",
+       "verysilent closeapplications"},
+      {"with the wizard", "/NORESTART /SUPPRESSMSGBOXES /SP- /NOCANCEL /NOCLOSEAPPLICATIONS", "wizard"},
+      {"any case, a dash", "-norestart -sp- -VerySilent -suppressMsgBoxes", "verysilent"},
+      {"beside the choices", "/VERYSILENT /NORESTART /DIR=C:\\G /SUPPRESSMSGBOXES /LOG=C:\\l.txt /SP-",
+       "verysilent dir=[C:\\G] log=[C:\\l.txt]"},
+      {"with a value", "/VERYSILENT /NORESTART=1", "/NORESTART takes no value.", true},
+      {"twice", "/VERYSILENT /NORESTART /norestart", "/NORESTART is given more than once.", true},
+      {"/SP without its dash", "/VERYSILENT /SP", "Unknown option \"/SP\".", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    try {
+      EXPECT_EQ(describe(ParseSetupCommandLine(row.line)), row.expected);
+      EXPECT_FALSE(row.refused) << "accepted";
+    } catch (const BadCommandLine& e) {
+      EXPECT_TRUE(row.refused) << e.what();
+      EXPECT_STREQ(e.what(), row.expected);
+    }
+  }
+}
+
 TEST(ParseSetupCommandLine, RefusesWithTheFaultTheUsageAndTheLogWhenNamed) {
   struct Row {
     const char* what;
@@ -105,8 +151,8 @@ TEST(ParseSetupCommandLine, RefusesWithTheFaultTheUsageAndTheLogWhenNamed) {
        "/NOHELP needs /SILENT or /VERYSILENT: the wizard asks for its choices itself."},
       {"both silent modes", "/SILENT /VERYSILENT /LOG=C:\\l.txt", "/SILENT and /VERYSILENT exclude each other.",
        "C:\\l.txt"},
-      {"unknown option", "/SILENT /SUPPRESSMSGBOXES /LOG=\"C:\\a b.log\"", "Unknown option \"/SUPPRESSMSGBOXES\".",
-       "C:\\a b.log"},
+      {"unknown option", "/SILENT /SUPPRESSMESSAGEBOXES /LOG=\"C:\\a b.log\"",
+       "Unknown option \"/SUPPRESSMESSAGEBOXES\".", "C:\\a b.log"},
       {"duplicate", "/SILENT /DIR=a /dir=a", "/DIR is given more than once."},
       {"two logs: neither is trusted", "/SILENT /LOG=a.log /LOG=b.log", "/LOG is given more than once."},
       {"missing value", "/SILENT /DIR", "/DIR needs a value: /DIR=..."},
@@ -145,7 +191,8 @@ TEST(SetupUsage, NamesEveryOptionAndTheExitCodes) {
   for (const char* option :
        {"/SILENT", "/VERYSILENT", "/DIR=\"folder\"", "/IDE=D7,D29,...", "/PRODUCTS=1,3", "/NOIDEINSTALL", "/NOHELP",
         "/LOG=\"file\"", "0 installed", "1 setup failed", "2 bad command line", "3 another setup is running",
-        "4 no environment to install into"})
+        "4 no environment to install into", "6 cancelled", "7 lacks the rights it needs", "/NORESTART",
+        "/SUPPRESSMSGBOXES", "/SP-", "/NOCANCEL", "/CLOSEAPPLICATIONS", "/NOCLOSEAPPLICATIONS"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -64,7 +64,7 @@ TEST(RunSetup, ASecondSetupEndsWithoutAnyWindow) {
   SetupMachine first, second;
   second.fake.system.instanceNames = first.fake.system.instanceNames;
   auto held = first.fake.system.createInstanceLock(kSingleInstanceName);
-  EXPECT_EQ(second.start(), 1);
+  EXPECT_EQ(second.start(), 3);
   EXPECT_TRUE(second.steps.empty());
   ASSERT_EQ(second.fake.boxes.shown.size(), 1u);
   EXPECT_EQ(second.fake.boxes.shown[0].kind, platform::BoxKind::Error);

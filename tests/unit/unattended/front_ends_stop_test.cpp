@@ -19,7 +19,7 @@ enum class Stop { NoEnvironment, DamagedPack, CancelAfterDestination };
 // What a front end reports once it has stopped.
 struct Stopped {
   bool ended = false;              // the front end ended, none of it left running
-  int exitCode = -1;               // a command line's exit code; -1 for the wizard
+  int exitCode = -1;               // how the program ends
   bool destinationConfirmed = false;  // the run had registered something to take back
 };
 
@@ -51,6 +51,7 @@ Stopped ThroughTheWizard(fakes::FakePlatform& machine, Stop stop) {
     if (form.CurrentPage() == page && !form.EndRequested()) break;
   }
   result.ended = form.EndRequested();
+  result.exitCode = static_cast<int>(form.ExitCode());
   wizardRun.state.UninstallLog.reset();
   return result;
 }
@@ -94,14 +95,14 @@ TEST(FrontEndsStop, EveryStopLeavesTheMachineAsItWas) {
     bool destinationConfirmed;  // something was registered that had to be taken back
   };
   const Case cases[] = {
-      {"the wizard, nothing detected: the environments page stops the run", Stop::NoEnvironment, ThroughTheWizard, -1,
+      {"the wizard, nothing detected: the environments page stops the run", Stop::NoEnvironment, ThroughTheWizard, 4,
        true},
-      {"the wizard, a damaged pack", Stop::DamagedPack, ThroughTheWizard, -1, true},
-      {"the wizard, Cancel on the environments page", Stop::CancelAfterDestination, ThroughTheWizard, -1, true},
+      {"the wizard, a damaged pack", Stop::DamagedPack, ThroughTheWizard, 1, true},
+      {"the wizard, Cancel on the environments page", Stop::CancelAfterDestination, ThroughTheWizard, 6, true},
       {"the silent setup, nothing detected: refused before anything is registered", Stop::NoEnvironment, Silently, 4,
        false},
       {"the silent setup, a damaged pack", Stop::DamagedPack, Silently, 1, true},
-      {"the silent setup, Cancel in the progress window", Stop::CancelAfterDestination, Silently, 1, true},
+      {"the silent setup, Cancel in the progress window", Stop::CancelAfterDestination, Silently, 6, true},
       {"setupkit install, nothing detected: refused before anything is registered", Stop::NoEnvironment, WithSetupkit,
        1, false},
       {"setupkit install, a damaged pack", Stop::DamagedPack, WithSetupkit, 1, true},

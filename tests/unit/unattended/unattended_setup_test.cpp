@@ -226,7 +226,7 @@ TEST(UnattendedSetup, AMissingSetupFileEndsWithOneBeforeAnyWindow) {
 // Run without an administrator's rights, setup would skip the Add/Remove
 // Programs entry and fail on the runtime packages at the end of its run: it
 // says so first, with a code of its own, and changes nothing.
-TEST(UnattendedSetup, WithoutTheRightsItNeedsSetupEndsWithFiveBeforeAnyChange) {
+TEST(UnattendedSetup, WithoutTheRightsItNeedsSetupEndsWithSevenBeforeAnyChange) {
   const struct {
     const char* what;
     void (*arm)(fakes::FakePlatform&);

@@ -18,6 +18,8 @@ TEST(UninstallExitCodes, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(UninstallExitCode::Done), 0);
   EXPECT_EQ(static_cast<int>(UninstallExitCode::LogUnreadable), 1);
   EXPECT_EQ(static_cast<int>(UninstallExitCode::BadCommandLine), 2);
+  EXPECT_EQ(static_cast<int>(UninstallExitCode::NotAllUndone), 3);
+  EXPECT_EQ(static_cast<int>(UninstallExitCode::RestartNeeded), 3010);
 }
 
 TEST(ParseUninstallCommandLine, KnowsTheTwoSilentModes) {
@@ -29,6 +31,9 @@ TEST(ParseUninstallCommandLine, KnowsTheTwoSilentModes) {
       {"", Display::Interactive},        {"  ", Display::Interactive},     {"/SILENT", Display::Silent},
       {"-silent", Display::Silent},      {"\"/Silent\"", Display::Silent}, {"/VERYSILENT", Display::VerySilent},
       {" -VerySilent ", Display::VerySilent},
+      // What administrators add to every uninstall command changes nothing.
+      {"/VERYSILENT /NORESTART", Display::VerySilent}, {"-suppressmsgboxes -norestart", Display::Interactive},
+      {"/SUPPRESSMSGBOXES /SILENT", Display::Silent},
   };
   for (const auto& row : rows) EXPECT_EQ(ParseUninstallCommandLine(row.line), row.display) << row.line;
 }
@@ -44,6 +49,9 @@ const Refused kRefused[] = {
     // Setup's options mean nothing here.
     {"/VERYSILENT /LOG=C:\\u.log", "Unknown option \"/LOG\"."},
     {"/SILENT=yes", "/SILENT takes no value."},
+    {"/VERYSILENT /NORESTART=1", "/NORESTART takes no value."},
+    // Setup's own: an uninstaller has no first question, nothing to close.
+    {"/VERYSILENT /SP-", "Unknown option \"/SP-\"."},
     {"C:\\Dest\\uninstall.log", "Unexpected argument \"C:\\Dest\\uninstall.log\": options start with / or -."},
     {"/SILENT \"", "A double quote in the command line is not closed."},
 };
@@ -81,8 +89,11 @@ TEST(RunUninstallProgram, ABadCommandLineIsShownWithTheUsageAndTouchesNothing) {
                                  "Usage: uninstall.exe [/SILENT | /VERYSILENT]\r\n"
                                  "  /SILENT      the progress window only, no question asked\r\n"
                                  "  /VERYSILENT  nothing shown at all\r\n"
+                                 "  /NORESTART, /SUPPRESSMSGBOXES  accepted; they change nothing (the uninstaller "
+                                 "never restarts Windows)\r\n"
                                  "Options start with / or -, in any case.\r\n"
-                                 "Exit codes: 0 uninstalled, 1 uninstall.log could not be read, 2 bad command line.")
+                                 "Exit codes: 0 uninstalled, 1 uninstall.log could not be read, 2 bad command line, "
+                                 "3 some changes could not be undone, 3010 a restart finishes the uninstallation.")
         << row.line;
     EXPECT_EQ(machine.fake.files.allPaths(), before) << row.line;
   }

@@ -201,3 +201,41 @@ TEST(PartialUninstall, KeepsTheUninstallerAndALogOfWhatIsLeftUntilARunWithTheRig
 
 }  // namespace
 }  // namespace hx::uninstall
+
+namespace hx::uninstall {
+namespace {
+
+// A file in use (a package a running IDE holds) goes when Windows next
+// starts: the uninstallation is complete after that restart, and the exit
+// code says so, 3010 as deployment tools read it. A file that cannot even
+// be left for the restart is a change not undone: a restart finishes
+// nothing, and 3 wins.
+TEST(RestartToFinish, AFileLeftForTheNextRestartEndsWith3010) {
+  const struct {
+    const char* what;
+    bool restartRefused;
+    UninstallExitCode code;
+    std::vector<std::string> atRestart;
+  } rows[] = {
+      {"held open: deleted at the next restart", false, UninstallExitCode::RestartNeeded, {"C:\\Dest\\b.dll"}},
+      {"held open, and no deletion at the restart either", true, UninstallExitCode::NotAllUndone, {}},
+  };
+  for (const auto& row : rows)
+    for (Display display : {Display::Interactive, Display::Silent, Display::VerySilent}) {
+      SCOPED_TRACE(std::string(row.what) + (display == Display::Interactive ? ", interactive" : ", silent"));
+      Window window(display);
+      layOut(window);
+      auto& files = window.machine.fake.files;
+      if (row.restartRefused) files.faults.failAlways("deleteFileAtReboot", "b.dll");
+      {
+        auto held = files.open("C:\\Dest\\b.dll", platform::OpenMode::Read, platform::Share::DenyNone);
+        runToTheEnd(window);
+      }
+      EXPECT_EQ(window.uninstaller.ExitCode(), row.code);
+      EXPECT_EQ(files.scheduledAtReboot(), row.atRestart);
+      EXPECT_FALSE(files.fileExists("C:\\Dest\\Lib\\a.dcu")) << "the rest is undone";
+    }
+}
+
+}  // namespace
+}  // namespace hx::uninstall
