@@ -37,7 +37,8 @@ TEST_F(SetupStartupWin32, ASecondSetupIsRefusedWhileTheNamedObjectIsHeld) {
   {
     HANDLE other = CreateMutexA(nullptr, FALSE, setup::kSingleInstanceName);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(setup::RunSetup(platform, trace, windows), 1);
+    // The wizard ends with the silent modes' code for a setup already running.
+    EXPECT_EQ(setup::RunSetup(platform, trace, windows), 3);
     CloseHandle(other);
   }
   ASSERT_EQ(boxes.shown.size(), 1u);
