@@ -4,6 +4,8 @@
 // machine can then be given back as it was before the first installation.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "install/kept_uninstaller.h"
 #include "install_machine.h"
 #include "util/text.h"
@@ -81,45 +83,44 @@ int CallsOfARun(const std::string& op, bool elevated, const std::string& dest = 
   return machine.files.faults.calls(op) - start;
 }
 
-TEST(KilledRun, TheEntrysUninstallerPutsBackWhatItWroteOverAndGivesTheMachineBack) {
+// `check` after a run over the earlier installation killed at each call of
+// the operations that write over a file, elevated and not.
+void AfterEachKill(const std::function<void(fakes::FakePlatform&, const Earlier&)>& check) {
   for (const bool elevated : {true, false})
-  for (const std::string op : {"copyFile", "moveFile", "open"}) {
-    const int calls = CallsOfARun(op, elevated);
-    ASSERT_GT(calls, 0) << op;
-    for (int n = 1; n <= calls; ++n) {
-      SCOPED_TRACE(std::string(elevated ? "elevated, " : "") + op + " call " + std::to_string(n) + " of " +
-                   std::to_string(calls));
-      fakes::FakePlatform machine;
-      const Earlier earlier(machine, elevated);
-      KilledRun(machine, op, n);
-      Uninstall(machine, earlier.entryLog);
-      EXPECT_EQ(UndocumentedDifference(earlier.clean, MachineState(machine)), std::vector<std::string>{});
+    for (const std::string op : {"copyFile", "moveFile", "open"}) {
+      const int calls = CallsOfARun(op, elevated);
+      ASSERT_GT(calls, 0) << op;
+      for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(std::string(elevated ? "elevated, " : "") + op + " call " + std::to_string(n) + " of " +
+                     std::to_string(calls));
+        fakes::FakePlatform machine;
+        const Earlier earlier(machine, elevated);
+        KilledRun(machine, op, n);
+        check(machine, earlier);
+      }
     }
-  }
+}
+
+TEST(KilledRun, TheEntrysUninstallerPutsBackWhatItWroteOverAndGivesTheMachineBack) {
+  AfterEachKill([](fakes::FakePlatform& machine, const Earlier& earlier) {
+    Uninstall(machine, earlier.entryLog);
+    EXPECT_EQ(UndocumentedDifference(earlier.clean, MachineState(machine)), std::vector<std::string>{});
+  });
 }
 
 TEST(KilledRun, TheNextSetupPutsBackWhatItWroteOverBeforeItsOwnRun) {
-  for (const bool elevated : {true, false})
-  for (const std::string op : {"copyFile", "moveFile", "open"}) {
-    const int calls = CallsOfARun(op, elevated);
-    for (int n = 1; n <= calls; ++n) {
-      SCOPED_TRACE(std::string(elevated ? "elevated, " : "") + op + " call " + std::to_string(n) + " of " +
-                   std::to_string(calls));
-      fakes::FakePlatform machine;
-      const Earlier earlier(machine, elevated);
-      KilledRun(machine, op, n);
-      Installation next(machine);
-      next.Prepare(kDest);
-      ASSERT_TRUE(next.Accept());
-      EXPECT_EQ(FilesNotAsInstalled(earlier, machine), std::vector<std::string>{});
-      next.Run();
-      next.Finish();
-      EXPECT_EQ(next.progress.InstallStatus, InstallState::Normal);
-      next.state.UninstallLog.reset();
-      Uninstall(machine, earlier.entryLog);
-      EXPECT_EQ(UndocumentedDifference(earlier.clean, MachineState(machine)), std::vector<std::string>{});
-    }
-  }
+  AfterEachKill([](fakes::FakePlatform& machine, const Earlier& earlier) {
+    Installation next(machine);
+    next.Prepare(kDest);
+    ASSERT_TRUE(next.Accept());
+    EXPECT_EQ(FilesNotAsInstalled(earlier, machine), std::vector<std::string>{});
+    next.Run();
+    next.Finish();
+    EXPECT_EQ(next.progress.InstallStatus, InstallState::Normal);
+    next.state.UninstallLog.reset();
+    Uninstall(machine, earlier.entryLog);
+    EXPECT_EQ(UndocumentedDifference(earlier.clean, MachineState(machine)), std::vector<std::string>{});
+  });
 }
 
 // Installed on another volume than the kept folder below Common Files, the

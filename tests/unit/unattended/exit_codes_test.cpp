@@ -34,15 +34,12 @@ void PrepareMachine(fakes::FakePlatform& machine, Outcome outcome) {
 
 // The wizard as main builds it; Next on every page with what it proposes,
 // or Cancel (answered Yes) once the destination is registered.
-struct Wizard {
-  explicit Wizard(fakes::FakePlatform& machine)
-      : context{machine.platform, state, {}, install::testing::kSetupFolder, {}, {}, {}}, background{machine.files} {}
+struct Wizard : WizardParts {
+  using WizardParts::WizardParts;
 
   void TakePages(bool cancel) {
     if (!form.FormCreate()) return;
-    form.FormShow();
-    view.checks[wizard::Control::cbReadme] = false;
-    view.checks[wizard::Control::cbHistory] = false;
+    Show();
     while (!form.EndRequested() && form.CurrentPage() <= wizard::pgEnd) {
       const int page = form.CurrentPage();
       if (cancel && page == wizard::pgEnviroments)
@@ -52,14 +49,6 @@ struct Wizard {
       if (form.CurrentPage() == page && !form.EndRequested()) break;
     }
   }
-
-  run::RunState state;
-  install::InstallContext context;
-  wizard::testing::NullProgressView progressView;
-  install::TFormProgress progress{context, progressView};
-  wizard::testing::RecordingView view;
-  wizard::testing::RecordingBackground background;
-  wizard::TWizardForm form{context, progress, view, background};
 };
 
 int WithTheWizard(fakes::FakePlatform& machine, Outcome outcome) {

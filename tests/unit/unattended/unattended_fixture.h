@@ -47,12 +47,13 @@ struct SilentRun {
   UnattendedSetup driver{context, engine, background, line};
 };
 
-// The wizard as main starts it, created and shown, with no text editor to
-// open at Finish; the pages are the test's to take.
-struct WizardRun {
-  explicit WizardRun(fakes::FakePlatform& machine)
-      : context{machine.platform, state, {}, install::testing::kSetupFolder, {}, {}, {}}, background{machine.files} {
-    EXPECT_TRUE(form.FormCreate());
+// The wizard as main builds it, before it is created.
+struct WizardParts {
+  explicit WizardParts(fakes::FakePlatform& machine)
+      : context{machine.platform, state, {}, install::testing::kSetupFolder, {}, {}, {}}, background{machine.files} {}
+
+  // Shown, with no text editor to open at Finish.
+  void Show() {
     form.FormShow();
     view.checks[wizard::Control::cbReadme] = false;
     view.checks[wizard::Control::cbHistory] = false;
@@ -65,6 +66,15 @@ struct WizardRun {
   wizard::testing::RecordingView view;
   wizard::testing::RecordingBackground background;
   wizard::TWizardForm form{context, progress, view, background};
+};
+
+// The wizard as main starts it, created and shown; the pages are the test's
+// to take.
+struct WizardRun : WizardParts {
+  explicit WizardRun(fakes::FakePlatform& machine) : WizardParts(machine) {
+    EXPECT_TRUE(form.FormCreate());
+    Show();
+  }
 };
 
 }  // namespace hx::unattended::testing
