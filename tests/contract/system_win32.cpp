@@ -124,10 +124,15 @@ TEST(ProgramFilesFolderWin32, IsAnExistingFolderWithATrailingBackslash) {
   EXPECT_EQ(folder.substr(1, 2), ":\\") << folder;
   EXPECT_EQ(folder.back(), '\\') << folder;
   EXPECT_TRUE(win32.files.folderExists(folder)) << folder;
-  // Where this view of the registry names one, it is the same folder.
-  const auto named = win32.registry.readString(platform::RootKey::LocalMachine,
-                                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
-  if (named && !named->empty()) EXPECT_EQ(text::upperAscii(folder), text::upperAscii(*named + "\\"));
+  // Where the registry view of this program's own width names one, it is
+  // the same folder: the registry layer reads the 32-bit view, whose
+  // ProgramFilesDir a 64-bit build of these tests does not see as its own.
+  platform::RegistryBackend& ownView = sizeof(void*) == 8 ? win32.registry.view64() : win32.registry;
+  const auto named = ownView.readString(platform::RootKey::LocalMachine,
+                                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+  if (named && !named->empty()) {
+    EXPECT_EQ(text::upperAscii(folder), text::upperAscii(*named + "\\"));
+  }
 }
 
 TEST(AnsiCodePageWin32, OurTablesLowerCaseEveryByteAsWindowsDoes) {
