@@ -78,6 +78,15 @@ class OneFileSetup : public SetupProgram {
   }
 
   // The process showing the wizard: setup.exe, started by the one file.
+  // The boxes shown instead of the wizard, for the failure message.
+  static std::string boxesShown() {
+    std::string texts;
+    for (HWND box = FindWindowExA(nullptr, nullptr, "#32770", nullptr); box;
+         box = FindWindowExA(nullptr, box, "#32770", nullptr))
+      texts += "[" + windowText(box) + "] " + messageBoxText(box) + "\n";
+    return texts;
+  }
+
   static DWORD wizardProcess(HWND wizard) {
     DWORD id = 0;
     GetWindowThreadProcessId(wizard, &id);
@@ -102,7 +111,7 @@ TEST_F(OneFileSetup, SetupsExitCodesComeBackAndTheFolderGoesEachTime) {
   } cases[] = {
       {"/VERYSILENT /FOO", 2},
       {"/SILENT /VERYSILENT", 2},
-      {"/VERYSILENT /IDE=D25", 4},
+      {"/VERYSILENT /IDE=D25", 2},  // an environment the product has no library for
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -115,7 +124,7 @@ TEST_F(OneFileSetup, TheWizardInstallsAndSetupRunsFromThePrivateFolder) {
   Process run(quoted(kOneFile), kBase);
   ASSERT_TRUE(run.started());
   HWND w = waitForWizardPage("Welcome", 60000);
-  ASSERT_NE(w, nullptr) << "no wizard";
+  ASSERT_NE(w, nullptr) << "no wizard; boxes: " << boxesShown();
   const auto folders = unpackedFolders();
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_TRUE(p.files.fileExists(tempFolder() + folders[0] + "\\setup.exe"));
@@ -136,6 +145,11 @@ TEST_F(OneFileSetup, TheWizardInstallsAndSetupRunsFromThePrivateFolder) {
   setCheckBox(w, "Open the README file", false);
   setCheckBox(w, "Open the HISTORY file", false);
   ASSERT_TRUE(pressButton(w, "&Finish"));
+  // The sample's FinalMessage.
+  HWND done = waitForBoxWithText(
+      "Halvex Controls 1.0 is installed.\r\nRestart your IDE: THxGauge and THxLed are on the Halvex page.", 30000);
+  ASSERT_NE(done, nullptr) << boxesShown();
+  ASSERT_TRUE(pressButton(done, "OK"));
   EXPECT_EQ(run.wait(60000), 0);
   EXPECT_TRUE(p.files.fileExists(kDest + "\\Lib\\Delphi 7\\HxGauge.dcu"));
   EXPECT_EQ(unpackedFolders(), std::vector<std::string>{});
@@ -146,7 +160,7 @@ TEST_F(OneFileSetup, ASetupKilledHalfWayStillLeavesNoFolder) {
   Process run(quoted(kOneFile), kBase);
   ASSERT_TRUE(run.started());
   HWND w = waitForWizardPage("Welcome", 60000);
-  ASSERT_NE(w, nullptr) << "no wizard";
+  ASSERT_NE(w, nullptr) << "no wizard; boxes: " << boxesShown();
   ASSERT_EQ(unpackedFolders().size(), 1u);
   const HANDLE setup = OpenProcess(PROCESS_TERMINATE, FALSE, wizardProcess(w));
   ASSERT_NE(setup, nullptr);
