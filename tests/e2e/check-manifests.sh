@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a program lacks the manifest that says what rights it asks for
 # and which Windows versions it knows: setup and the uninstaller ask for the
-# highest rights the user has, setupkit runs with the rights of its caller.
-# Usage: check-manifests.sh SETUP_EXE UNINSTALL_EXE SETUPKIT_EXE
+# highest rights the user has, setupkit runs with the rights of its caller;
+# the one-file program asks as setup does, whose rights the setup it starts
+# inherits.
+# Usage: check-manifests.sh SETUP_EXE UNINSTALL_EXE SETUPKIT_EXE [ONEFILE_EXE]
 set -euo pipefail
 status=0
 check() {  # EXE LEVEL
@@ -20,4 +22,5 @@ check() {  # EXE LEVEL
 check "$1" highestAvailable
 check "$2" highestAvailable
 check "$3" asInvoker
+[ $# -lt 4 ] || check "$4" highestAvailable
 exit $status

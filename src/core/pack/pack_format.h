@@ -34,6 +34,11 @@ inline constexpr std::size_t kReservedSize = 24;
 inline constexpr std::size_t kFixedPartSize = kReservedSize + 12;     // 36
 inline constexpr std::size_t kEntryOverhead = 8 + kFixedPartSize;      // 44 = L - NameLen - PathLen
 inline constexpr std::uint32_t kFolderAttribute = 0x10;
+// The first reserved byte says how a file's block holds its contents; only
+// kStoredMethod changes the reading, so that packs whose writer left it
+// zero, or filled it otherwise, read as before.
+inline constexpr std::size_t kMethodOffset = 0;  // within the reserved bytes
+inline constexpr std::uint8_t kStoredMethod = 1;  // the contents as they are: no compression, no cipher
 
 using Salt = std::array<std::uint8_t, kSaltSize>;
 using ArchiveKey = std::array<std::uint8_t, kArchiveKeySize>;
@@ -55,6 +60,8 @@ struct FileEntry {
   std::array<std::uint8_t, kReservedSize> reserved{};
 
   bool isFolder() const { return (attributes & kFolderAttribute) != 0; }
+  // The block is the file's bytes as they are (BlockSize = UnpackedSize).
+  bool isStored() const { return reserved[kMethodOffset] == kStoredMethod; }
   // Path and name as one relative path, for messages and listings.
   std::string displayPath() const;
 };

@@ -1,5 +1,6 @@
 #include "pack/pack_reader.h"
 
+#include <algorithm>
 #include <new>
 
 #include "pack/crc32.h"
@@ -22,19 +23,24 @@ constexpr std::int64_t kMinRecordSize = 4 + kEntryOverhead;
 }  // namespace
 
 PackReader::PackReader(platform::FileSystem& files, const std::string& archiveName,
-                       std::string_view headerPassphrase, const std::function<void()>& beforeRecord) {
-  stream_ = std::make_unique<TInstFileStream>(files, archiveName, platform::OpenMode::Read, false, nullptr);
-  fileSize_ = stream_->file().size();
+                       std::string_view headerPassphrase, const std::function<void()>& beforeRecord)
+    : PackReader(files.open(archiveName, platform::OpenMode::Read, platform::Share::DenyWrite), headerPassphrase,
+                 beforeRecord) {}
+
+PackReader::PackReader(std::unique_ptr<platform::File> file, std::string_view headerPassphrase,
+                       const std::function<void()>& beforeRecord)
+    : file_(std::move(file)) {
+  fileSize_ = file_->size();
   readHeader(headerPassphrase);
   readTable(beforeRecord);
-  stream_->file().seek(dataStart_);
+  file_->seek(dataStart_);
 }
 
 PackReader::~PackReader() { secureWipe(archiveKey_.data(), archiveKey_.size()); }
 
 void PackReader::readHeader(std::string_view headerPassphrase) {
   try {
-    auto& file = stream_->file();
+    auto& file = *file_;
     std::uint8_t checksum[kChecksumSize];
     HeaderBytes plain;
     file.readExact(checksum, sizeof checksum);
@@ -60,7 +66,7 @@ void PackReader::readHeader(std::string_view headerPassphrase) {
 }
 
 void PackReader::readTable(const std::function<void()>& beforeRecord) {
-  auto& file = stream_->file();
+  auto& file = *file_;
   if (header_.tableSize < 0 || header_.tableSize > fileSize_ - dataStart_)
     throw hx::Error("UnpackArchive: invalid file table size: " + std::to_string(header_.tableSize));
   tableStart_ = fileSize_ - header_.tableSize;
@@ -135,7 +141,7 @@ void PackReader::readRawBlock(const FileEntry& entry, ByteBuffer& block) {
   } catch (const std::bad_alloc&) {
     throw hx::Error("UnpackArchive: error allocating file block, size = " + std::to_string(blockSize));
   }
-  stream_->file().readExact(block.data(), block.size());
+  file_->readExact(block.data(), block.size());
 }
 
 void PackReader::readDeciphered(const FileEntry& entry) {
@@ -145,7 +151,18 @@ void PackReader::readDeciphered(const FileEntry& entry) {
   decoder_->decipher(block_.data(), block_.size());
 }
 
+void PackReader::checkStored(const FileEntry& entry, const std::string& target) {
+  // A stored block is its file: any other length is a damaged entry, found
+  // before a byte of it is handed on.
+  if (entry.blockSize != entry.unpackedSize) throw EFileBlockDamaged(decompressError(entry.blockSize, 0, target));
+}
+
 const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::string& target) {
+  if (entry.isStored()) {
+    checkStored(entry, target);
+    readRawBlock(entry, contents_);
+    return contents_;
+  }
   readDeciphered(entry);
   std::size_t reached = 0;
   if (!decoder_->decode(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize), contents_,
@@ -156,6 +173,19 @@ const ByteBuffer& PackReader::readBlock(const FileEntry& entry, const std::strin
 
 void PackReader::readBlockTo(const FileEntry& entry, const std::string& target,
                              const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
+  if (entry.isStored()) {
+    checkStored(entry, target);
+    // Through a window: a large stored file needs no buffer of its size.
+    constexpr std::size_t kWindow = 1u << 20;
+    window_.resize(std::min<std::size_t>(kWindow, static_cast<std::size_t>(entry.blockSize)));
+    for (std::size_t left = static_cast<std::size_t>(entry.blockSize); left > 0;) {
+      const std::size_t n = std::min(left, window_.size());
+      file_->readExact(window_.data(), n);
+      sink(window_.data(), n);
+      left -= n;
+    }
+    return;
+  }
   readDeciphered(entry);
   std::size_t reached = 0;
   if (!decoder_->decodeTo(block_.data(), block_.size(), static_cast<std::size_t>(entry.unpackedSize),

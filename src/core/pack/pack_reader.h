@@ -23,6 +23,10 @@ class PackReader {
   // before each file table record (the unpacker pumps messages there).
   PackReader(platform::FileSystem& files, const std::string& archiveName, std::string_view headerPassphrase,
              const std::function<void()>& beforeRecord = {});
+  // The same for a pack that is the whole of `file` (a pack carried inside
+  // another file, read through a slice of it).
+  PackReader(std::unique_ptr<platform::File> file, std::string_view headerPassphrase,
+             const std::function<void()>& beforeRecord = {});
   ~PackReader();
   PackReader(const PackReader&) = delete;
   PackReader& operator=(const PackReader&) = delete;
@@ -42,17 +46,20 @@ class PackReader {
   // gives, once the block turns out not to decode to its length.
   void readBlockTo(const FileEntry& entry, const std::string& target,
                    const std::function<void(const std::uint8_t*, std::size_t)>& sink);
-  // The next block as stored, still enciphered, for decoding elsewhere.
+  // The next block as stored, still enciphered (unless the entry is
+  // stored as it is), for decoding elsewhere.
   void readRawBlock(const FileEntry& entry, ByteBuffer& block);
   const ArchiveKey& archiveKey() const { return archiveKey_; }
 
  private:
   void readHeader(std::string_view headerPassphrase);
   void readTable(const std::function<void()>& beforeRecord);
+  // Refuses a stored entry whose block is not its file's length.
+  static void checkStored(const FileEntry& entry, const std::string& target);
   // The next block into block_, deciphered.
   void readDeciphered(const FileEntry& entry);
 
-  std::unique_ptr<TInstFileStream> stream_;
+  std::unique_ptr<platform::File> file_;
   PackHeader header_;
   ArchiveKey archiveKey_{};
   std::vector<FileEntry> entries_;

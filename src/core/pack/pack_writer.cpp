@@ -39,6 +39,7 @@ struct Job {
   std::vector<std::vector<std::uint8_t>> streams;
   std::size_t piecesLeft = 1;  // under the workers' mutex
   bool done = false;
+  bool stored = false;  // data holds the contents as they are
   std::exception_ptr error;
 };
 
@@ -46,7 +47,8 @@ struct Job {
 // first; jobs finish in any order, the caller takes them in table order.
 class BlockWorkers {
  public:
-  BlockWorkers(unsigned threads, int level, const ArchiveKey& key) : level_(level), key_(key) {
+  BlockWorkers(unsigned threads, int level, bool storeIncompressible, const ArchiveKey& key)
+      : level_(level), storeIncompressible_(storeIncompressible), key_(key) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
   }
   ~BlockWorkers() {
@@ -128,12 +130,20 @@ class BlockWorkers {
         std::vector<std::uint8_t> block =
             job.streams.size() == 1 ? std::move(job.streams[0]) : joinSingleBlockStreams(job.streams);
         job.streams.clear();
-        TCipher_Rijndael(asPhrase(key_)).EncipherBuffer(block.data(), block.data(), block.size());
-        job.data = std::move(block);
+        // The contents stay in `data` when they are to be stored.
+        job.stored = storeIncompressible_ && block.size() + job.unpacked / 8 >= job.unpacked;
+        if (!job.stored) {
+          TCipher_Rijndael(asPhrase(key_)).EncipherBuffer(block.data(), block.data(), block.size());
+          job.data = std::move(block);
+        }
       }
     } catch (...) {
       job.error = std::current_exception();
     }
+    finished(job);
+  }
+
+  void finished(Job& job) {
     {
       std::lock_guard lock(mutex_);
       job.done = true;
@@ -142,6 +152,7 @@ class BlockWorkers {
   }
 
   int level_;
+  bool storeIncompressible_;
   ArchiveKey key_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
@@ -259,7 +270,7 @@ PackSummary writePack(platform::FileSystem& files, const std::string& packPath, 
 
   unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   {
-    BlockWorkers workers(threads, options.level, key);
+    BlockWorkers workers(threads, options.level, options.storeIncompressible, key);
     std::deque<std::shared_ptr<Job>> inflight;
     std::size_t inflightBytes = 0;
     std::size_t filesDone = 0;
@@ -273,6 +284,7 @@ PackSummary writePack(platform::FileSystem& files, const std::string& packPath, 
       if (static_cast<std::int64_t>(job->data.size()) > kMaxLength)
         throw hx::Error("Compressed file too large for a pack: " + entries[index].displayPath());
       entries[index].blockSize = static_cast<std::int32_t>(job->data.size());
+      if (job->stored) entries[index].reserved[kMethodOffset] = kStoredMethod;
       summary.blockBytes += entries[index].blockSize;
       if (summary.blockBytes > kMaxLength) throw hx::Error("The data area of the pack would reach 2 GiB");
       out.write(job->data.data(), job->data.size());

@@ -38,6 +38,11 @@ struct PackWriterOptions {
   // Set: the archive key and every random byte follow from it.
   std::optional<std::uint64_t> seed;
   std::string headerPassphrase = build::kPackPassphrase;
+  // A file that compression makes less than an eighth smaller is stored as
+  // it is, neither compressed nor enciphered: for contents that are packs
+  // already (a setup folder carried in one file), where compressing them
+  // again gains nothing and costs the unpacking time.
+  bool storeIncompressible = false;
   // Called on the calling thread after each file's block is written.
   std::function<void(std::size_t filesDone, std::size_t filesTotal)> progress;
 };

@@ -62,9 +62,11 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
 
   const unsigned threads = services.threads ? services.threads : std::max(1u, std::thread::hardware_concurrency());
   std::unique_ptr<DecodeAhead> ahead;
-  if (threads > 1) ahead = std::make_unique<DecodeAhead>(reader, threads);
-
   const auto& entries = reader.entries();
+  // Stored blocks need no decoding ahead: such a pack is read on this thread.
+  const bool anyStored = std::any_of(entries.begin(), entries.end(), [](const FileEntry& e) { return e.isStored(); });
+  if (threads > 1 && !anyStored) ahead = std::make_unique<DecodeAhead>(reader, threads);
+
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const FileEntry& entry = entries[i];
     // Waiting comes before anything of the entry is done: a Cancel while

@@ -1,4 +1,5 @@
 // The command line of `setupkit build`.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -6,6 +7,7 @@
 #include "code_signer.h"
 #include "commands.h"
 #include "host.h"
+#include "one_file_build.h"
 #include "pack_arguments.h"
 #include "platform/error.h"
 #include "setup_folder_build.h"
@@ -17,7 +19,7 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: setupkit build PRODUCT_DIR OUT_DIR [--seed N] [--threads N] [--level N]\n"
-    "                      [--programs DIR]\n"
+    "                      [--programs DIR] [--single-file FILE.exe]\n"
     "                      [--sign CERT --sign-password-file FILE [--timestamp URL]]\n"
     "Builds the setup folder OUT_DIR (new or empty) from the product tree PRODUCT_DIR:\n"
     "\n"
@@ -48,7 +50,12 @@ constexpr const char* kHelp =
     "  --level N       bzip2 block size 1 to 9 (default 9)\n"
     "  --programs DIR  take setup.exe and uninstall.exe from DIR (default: the\n"
     "                  i686 tree's bin folder, or setupkit.exe's own folder)\n"
-    "  --sign CERT     sign setup.exe and uninstall.exe (Authenticode, SHA-256)\n"
+    "  --single-file FILE.exe  also write the whole setup folder as one program\n"
+    "                  FILE.exe (new): started, it unpacks the folder into a\n"
+    "                  private temporary folder, runs its setup.exe with the\n"
+    "                  same command line and returns setup's exit code\n"
+    "                  (onefile.exe from the programs folder carries it)\n"
+    "  --sign CERT     sign setup.exe, uninstall.exe and FILE.exe (Authenticode, SHA-256)\n"
     "                  with the PKCS#12 file CERT, through osslsigncode\n"
     "  --sign-password-file FILE   the password of CERT (never on the command line)\n"
     "  --timestamp URL time-stamp the signatures at this RFC 3161 server\n"
@@ -78,7 +85,7 @@ std::string defaultProgramsFolder(Host& host) {
 int buildCommand(const std::vector<std::string>& args) {
   std::string error;
   const auto a = PackArguments::parse(
-      args, {"seed", "threads", "level", "programs", "sign", "sign-password-file", "timestamp"}, error);
+      args, {"seed", "threads", "level", "programs", "single-file", "sign", "sign-password-file", "timestamp"}, error);
   if (a.help) return std::cout << kHelp, 0;
   if (!error.empty()) return usage(error);
   if (a.positionals.size() != 2) return usage("needs PRODUCT_DIR and OUT_DIR");
@@ -105,6 +112,19 @@ int buildCommand(const std::vector<std::string>& args) {
         SignProgram(signing, (outHost / text::namePart(program)).string());
       };
     }
+    const std::string singleFile = option("single-file");
+    std::string singleFileHost;
+    if (!singleFile.empty()) {
+      const auto host = std::filesystem::absolute(singleFile).lexically_normal();
+      auto outHost = std::filesystem::absolute(a.positionals[1]).lexically_normal();
+      if (outHost.filename().empty()) outHost = outHost.parent_path();
+      std::error_code ec;
+      if (std::filesystem::exists(host, ec))
+        return usage("--single-file " + singleFile + " exists; the build writes a new file");
+      if (std::mismatch(outHost.begin(), outHost.end(), host.begin(), host.end()).first == outHost.end())
+        return usage("--single-file " + singleFile + " lies inside the setup folder");
+      singleFileHost = host.string();
+    }
     // Pack names must fit the code page: a name it cannot hold is refused,
     // not packed with a '?' in its place.
     Host host(0, true);
@@ -116,7 +136,12 @@ int buildCommand(const std::vector<std::string>& args) {
     if (!programs.empty() && !host.files().folderExists(request.programsFolder))
       return usage("--programs " + programs + " is not a folder");
     ShownOutput out(host, std::cout), err(host, std::cerr);
-    return BuildSetupFolder(host.platform(), request, out, err);
+    const int built = BuildSetupFolder(host.platform(), request, out, err);
+    if (built != 0 || singleFile.empty()) return built;
+    BuildRequest oneFile = request;
+    if (request.sign)
+      oneFile.sign = [signing, singleFileHost](const std::string&) { SignProgram(signing, singleFileHost); };
+    return BuildOneFile(host.platform(), oneFile, host.platformPath(singleFile), out, err);
   } catch (const Error& e) {
     return usage(e.message());
   }

@@ -20,6 +20,7 @@ mkdir -p "$programs"
 printf 'int main(void) { return 0; }\n' >"$work/main.c"
 i686-w64-mingw32-gcc -s -o "$programs/setup.exe" "$work/main.c"
 cp "$programs/setup.exe" "$programs/uninstall.exe"
+cp "$programs/setup.exe" "$programs/onefile.exe"
 
 for sample in controls suite; do
   tree=$samples/$sample
@@ -63,6 +64,25 @@ for p in setup.exe uninstall.exe; do
 done
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/controls-a/setup.exe" >/dev/null 2>&1 &&
   fail "an unsigned build verifies"
+
+# The one file: reproducible with the seed, signed as a whole.
+sk build "$samples/controls" "$work/one-a" --seed 42 --programs "$programs" --single-file "$work/one-a.exe" \
+  >"$work/report" 2>"$work/progress" || { cat "$work/progress"; fail "one-file build failed"; }
+grep -q '^one-a.exe: [0-9]* bytes (the folder' "$work/report" || fail "the report names no one file: $(cat "$work/report")"
+sk build "$samples/controls" "$work/one-b" --seed 42 --threads 1 --programs "$programs" \
+  --single-file "$work/one-b.exe" >/dev/null 2>&1
+cmp -s "$work/one-a.exe" "$work/one-b.exe" || fail "two one files with one seed differ"
+cmp -s <(head -c "$(stat -c %s "$programs/onefile.exe")" "$work/one-a.exe") "$programs/onefile.exe" ||
+  fail "the one file does not begin with the bootstrapper"
+if sk build "$samples/controls" "$work/one-c" --programs "$programs" --single-file "$work/one-a.exe" \
+  >/dev/null 2>"$work/progress"; then fail "an existing one file is written over"; fi
+grep -q 'one-a.exe exists' "$work/progress" || fail "no reason for refusing an existing one file"
+sk build "$samples/controls" "$work/one-signed" --seed 42 --programs "$programs" --single-file "$work/one-signed.exe" \
+  --sign "$work/cert.p12" --sign-password-file "$work/password" >"$work/report" 2>"$work/progress" ||
+  { cat "$work/progress"; fail "signed one-file build failed"; }
+grep -q '^one-signed.exe: [0-9]* bytes, signed' "$work/report" || fail "the report does not say the one file is signed"
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/one-signed.exe" >"$work/verify" 2>&1 ||
+  { cat "$work/verify"; fail "the one file's signature does not verify"; }
 
 # A wrong password: the build fails and leaves no setup folder behind.
 printf 'wrong\n' >"$work/wrong"
