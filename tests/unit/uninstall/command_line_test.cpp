@@ -91,6 +91,8 @@ TEST(RunUninstallProgram, ABadCommandLineIsShownWithTheUsageAndTouchesNothing) {
                                  "  /VERYSILENT  nothing shown at all\r\n"
                                  "  /NORESTART, /SUPPRESSMSGBOXES  accepted; they change nothing (the uninstaller "
                                  "never restarts Windows)\r\n"
+                                 "  /PERUSER     alone: the step Windows runs at each user's logon for a product "
+                                 "deployed to every user\r\n"
                                  "Options start with / or -, in any case.\r\n"
                                  "Exit codes: 0 uninstalled, 1 uninstall.log could not be read, 2 bad command line, "
                                  "3 some changes could not be undone, 3010 a restart finishes the uninstallation.")
