@@ -126,3 +126,43 @@ TEST(RunUninstallProgram, AGoodCommandLineRunsTheWindowInItsDisplayAndEndsWithIt
 
 }  // namespace
 }  // namespace hx::uninstall
+
+namespace hx::uninstall {
+namespace {
+
+using cmdline::Display;
+using testing::Machine;
+
+// Active Setup starts the step with /PERUSER alone; with anything else the
+// line is the uninstaller's, and /PERUSER there is an unknown option.
+TEST(RunUninstallProgram, PerUserAloneRunsTheStepWithoutAWindowOrABox) {
+  const struct {
+    const char* line;
+    bool step;
+  } rows[] = {
+      {"/PERUSER", true},   {"-peruser", true},     {" \"/PerUser\" ", true},
+      {"/PERUSER /VERYSILENT", false}, {"/PERUSERS", false}, {"PERUSER", false},
+  };
+  for (const auto& row : rows) {
+    Machine machine;
+    bool window = false, step = false;
+    const auto code = RunUninstallProgram(
+        machine.platform(), row.line,
+        [&](Display) {
+          window = true;
+          return UninstallExitCode::Done;
+        },
+        [&] {
+          step = true;
+          return UninstallExitCode::NotAllUndone;
+        });
+    EXPECT_EQ(IsPerUserStep(row.line), row.step) << row.line;
+    EXPECT_EQ(step, row.step) << row.line;
+    EXPECT_FALSE(window) << row.line;
+    EXPECT_EQ(code, row.step ? UninstallExitCode::NotAllUndone : UninstallExitCode::BadCommandLine) << row.line;
+    EXPECT_EQ(machine.fake.boxes.shown.size(), row.step ? 0u : 1u) << row.line;
+  }
+}
+
+}  // namespace
+}  // namespace hx::uninstall
