@@ -34,6 +34,10 @@ struct PerUserRecord {
   std::vector<PerUserEntry> entries;
 };
 
+// The record's sections: the product, then one per entry, from 1.
+inline constexpr const char* kPerUserProductSection = "Product";
+inline std::string PerUserEnvironmentSection(std::size_t number) { return "Environment" + std::to_string(number); }
+
 std::string FormatPerUserRecord(const PerUserRecord& record);
 // A file that cannot be read is a record without entries.
 PerUserRecord ReadPerUserRecord(platform::FileSystem& files, const std::string& file);
