@@ -67,6 +67,7 @@ class PosixSystem : public platform::System {
   std::string tempFolder() override { return {}; }
   std::string programFilesFolder() override { return {}; }
   std::string commonFilesFolder() override { return {}; }
+  std::string userDataFolder() override { return {}; }
   std::string localDateTimeText() override { return {}; }
   std::string localDate() override { return {}; }
   void processMessages() override {}

@@ -107,6 +107,13 @@ std::string Win32System::commonFilesFolder() {
   return text::withTrailingBackslash(buffer);
 }
 
+std::string Win32System::userDataFolder() {
+  char buffer[MAX_PATH];
+  const HRESULT result = SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer);
+  if (FAILED(result)) throwError("", static_cast<DWORD>(result));
+  return text::withTrailingBackslash(buffer);
+}
+
 std::string Win32System::localDateTimeText() {
   char date[128] = "", time[128] = "";
   GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);

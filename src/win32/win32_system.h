@@ -14,6 +14,7 @@ class Win32System : public platform::System {
   std::string tempFolder() override;
   std::string programFilesFolder() override;
   std::string commonFilesFolder() override;
+  std::string userDataFolder() override;
   std::string localDateTimeText() override;
   std::string localDate() override;
   void processMessages() override;

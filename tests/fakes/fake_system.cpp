@@ -36,6 +36,11 @@ std::string FakeSystem::programFilesFolder() {
   return programFilesDir;
 }
 
+std::string FakeSystem::userDataFolder() {
+  if (faults.hit("userDataFolder", "")) throw platform::PlatformError("The system cannot find the file specified.");
+  return userDataDir;
+}
+
 std::string FakeSystem::commonFilesFolder() {
   if (faults.hit("commonFilesFolder", "")) throw platform::PlatformError("The system cannot find the file specified.");
   return commonFilesDir;

@@ -26,6 +26,8 @@ class FakeSystem : public platform::System {
   std::string programFilesFolder() override;
   // Fault "commonFilesFolder": the system cannot tell.
   std::string commonFilesFolder() override;
+  // Fault "userDataFolder": the system cannot tell.
+  std::string userDataFolder() override;
   std::string localDateTimeText() override { return dateTime; }
   std::string localDate() override { return date; }
   void processMessages() override {
@@ -51,6 +53,7 @@ class FakeSystem : public platform::System {
   std::string tempDir = "C:\\TEMP\\";
   std::string programFilesDir = "C:\\Program Files\\";
   std::string commonFilesDir = "C:\\Program Files\\Common Files\\";
+  std::string userDataDir = "C:\\Users\\Dev\\AppData\\Roaming\\";
   std::string dateTime = "12.12.2026 21:23:07";
   std::string date = "20261212";
   std::vector<std::string> titles;
@@ -63,7 +66,7 @@ class FakeSystem : public platform::System {
   std::function<void()> onMessages;
   // What other programs do while this one pauses (a file they let go of).
   std::function<void()> whilePaused;
-  Faults faults{{"nativeSystemFolder", "programFilesFolder", "commonFilesFolder", "tempFolder"}};
+  Faults faults{{"nativeSystemFolder", "programFilesFolder", "commonFilesFolder", "tempFolder", "userDataFolder"}};
   int messagePumps = 0;
   int sleeps = 0;
   unsigned long sleptMs = 0;

@@ -2,6 +2,7 @@
 #include "message_loop.h"
 #include "run_program.h"
 #include "uMain.h"
+#include "install/per_user_deployment.h"
 #include "uninstall/uninstall_program.h"
 #include "win32_platform.h"
 
@@ -16,6 +17,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
           form.Start();
           hx::win32::runMessageLoop();
           return form.ExitCode();
-        }));
+        },
+        [&] { return hx::install::RunPerUserStep(platform.platform); }));
   });
 }

@@ -109,9 +109,12 @@ void IDERegistrySettings(InstallContext& context, int row) {
   if (ide.Win64 && open("Library\\Win64"))
     last = AddToPathList(context, recorded, registry, "Search Path", libPath64, 7);
 
-  if (ide.BorlandProductStr.find("2007") != std::string::npos && open("Globals")) {
+  // Without the flag a command-line build keeps the paths the IDE last wrote.
+  if (setup::ReadsEnvOptions(row) && open("Globals")) {
     context.trace("9.IDERegistrySettings, s = " + last.s + kCRLF + "s1 = " + last.s1);
-    recorded.WriteStringValue(&registry, true, "ForceEnvOptionsUpdate", "1", "");
+    // Still set from an earlier run, the IDE has yet to act on it: nothing to add.
+    if (registry.readString("ForceEnvOptionsUpdate") != "1")
+      recorded.WriteStringValue(&registry, true, "ForceEnvOptionsUpdate", "1", "");
   }
 
   const bool cppPaths = open("C++\\Paths") || open("CppPaths");

@@ -3,6 +3,7 @@
 #include "install/help_registration.h"
 #include "install/ide_registry_settings.h"
 #include "install/pack_placement.h"
+#include "install/per_user_deployment.h"
 #include "install/product_registration.h"
 #include "install/project_files.h"
 #include "install/recorded_changes.h"
@@ -51,6 +52,8 @@ void TFormProgress::RunInstallation() {
     context_.state.DestDir = context_.choices.destination;
     // The set's own documents beside its products; its history is theirs.
     if (run.MultipleProducts) CopyProductDocuments(context_, true, true, false);
+    // Last: no logon may run the step for an installation still going on.
+    if (PerUserDeploymentWanted(context_)) RegisterPerUserStep(context_);
     RecordEstimatedSize(context_);
     // Complete: nothing of it will be taken back any more, and what the
     // Finish page writes over is the uninstaller's to give back.

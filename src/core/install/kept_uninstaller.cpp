@@ -2,6 +2,7 @@
 
 #include "install/product_registration.h"
 #include "platform/retry.h"
+#include "uninstlog/per_user_places.h"
 #include "util/best_effort.h"
 #include "util/text.h"
 
@@ -21,15 +22,8 @@ constexpr unsigned kEndedUninstallPauseMs = 100;
 }  // namespace
 
 std::string KeptUninstallerFolder(const std::string& commonFiles, const std::string& productName) {
-  std::string name;
-  for (const char c : productName)
-    name += (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-                ? '_'
-                : c;
-  // Windows drops trailing dots and blanks from a folder's name.
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
-  if (name.empty()) name = "_";
-  return text::withTrailingBackslash(commonFiles) + kPublisher + "\\" + name + "\\";
+  return text::withTrailingBackslash(commonFiles) + kPublisher + "\\" + uninstlog::ProductFolderName(productName) +
+         "\\";
 }
 
 bool WaitForEndedUninstall(platform::Platform& platform, const std::string& folder) {

@@ -8,10 +8,11 @@
 
 #include "install/install_context.h"
 #include "setup/setup_settings.h"
+#include "uninstlog/per_user_places.h"
 
 namespace hx::install {
 
-inline constexpr const char* kPublisher = "Halvex Software";
+inline constexpr const char* kPublisher = uninstlog::kPublisherFolder;
 
 // The part after the folder exists: takes back an earlier confirmation, a new
 // log writer in DestDir, the uninstaller copied beside it, then the product's

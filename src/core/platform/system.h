@@ -43,6 +43,10 @@ class System {
   // trailing backslash: only administrators can write there. Raises
   // PlatformError when the system cannot tell.
   virtual std::string commonFilesFolder() = 0;
+  // The running user's own (roaming) application data folder, with a
+  // trailing backslash: where a program keeps what belongs to this user
+  // alone. Raises PlatformError when the system cannot tell.
+  virtual std::string userDataFolder() = 0;
   // The local date and time as the user's locale writes it: short date, a
   // space, long time.
   virtual std::string localDateTimeText() = 0;

@@ -86,6 +86,7 @@ PreparedRun PrepareRun(platform::Platform& platform, const std::string& setupFol
 
   prepared.environments = setup::BuildEnvironmentList(platform.registry, set, state.IDEs);
   state.WarnNoIDEFound = prepared.environments.noIDEFound;
+  state.NoIDEDetected = prepared.environments.noIDEFound;
 
   std::vector<std::string> itemTexts;
   for (const auto& item : prepared.environments.items) itemTexts.push_back(item.text);

@@ -19,6 +19,10 @@ struct RunState : setup::SetupFiles {
   // environments page.
   setup::IDEChoices IDEs{};
   bool WarnNoIDEFound = false;  // until the wizard first appears
+  // Environments were offered and none is this user's (a build machine, a
+  // run as SYSTEM): an elevated run registers the library for each user at
+  // their next logon.
+  bool NoIDEDetected = false;
   // The previous installation's folder, or else Program Files with a
   // trailing backslash: where Browse opens.
   std::string PreviousInstallDir;

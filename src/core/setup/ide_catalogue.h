@@ -29,6 +29,12 @@ inline constexpr const char* kEmbarcaderoRoot = "\\Software\\Embarcadero\\";
 // which its per-user settings live.
 std::string MakerRoot(int row);
 
+// Command-line builds (MSBuild, from Delphi 2007 on) read the library paths
+// from EnvOptions.proj, which the IDE writes from its registry settings only
+// when asked to by Globals\ForceEnvOptionsUpdate.
+inline constexpr int kFirstMSBuildRow = 9;
+inline bool ReadsEnvOptions(int row) { return row >= kFirstMSBuildRow; }
+
 // Every row back to its built-in values; the per-product fields empty.
 void FillCatalogue(std::array<TTargetIDEInfo, kIDECount>& targetIDEs);
 

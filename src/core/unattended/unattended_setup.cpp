@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "install/destination_rules.h"
+#include "install/per_user_deployment.h"
 #include "install/setup_run.h"
 #include "run/rights_check.h"
 #include "platform/error.h"
@@ -76,6 +77,13 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
   }
   // The warning the wizard shows when it first appears.
   install::WarnIfNothingDetected(context_.state, boxes);
+  // A build machine has the command-line compilers but no IDE, and a
+  // deployment tool runs setup as SYSTEM, which has none of its own: the
+  // library folders need no environment of this user, and an elevated run
+  // leaves the IDE settings to each user's next logon.
+  const bool noneDetected = prepared_.environments.noIDEFound;
+  const bool perUser = noneDetected && !line_.noIdeInstall && install::PerUserDeploymentPossible(context_.platform);
+  const bool undetectedWanted = line_.noIdeInstall || perUser;
   if (line_.ides) {
     const auto& catalogue = setup::IDECatalogue();
     // Every name is checked before the first answer: a line wrong for this
@@ -88,7 +96,7 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
       named.push_back(item);
     }
     for (const auto* item : named)
-      if (!item->checked) {
+      if (!item->checked && !undetectedWanted) {
         boxes.show(BoxKind::Error,
                    NotDetectedText(catalogue.at(static_cast<std::size_t>(item->row)).ShortName, item->text),
                    Buttons::Ok);
@@ -96,6 +104,8 @@ std::optional<SetupExitCode> UnattendedSetup::chooseEnvironments() {
       }
     for (auto& item : items)
       item.checked = std::find(named.begin(), named.end(), &item) != named.end();
+  } else if (noneDetected && undetectedWanted) {
+    for (auto& item : items) item.checked = true;
   }
   if (!install::EnvironmentChosen(prepared_.environments, set)) {
     boxes.show(BoxKind::Error, setup::kNoEnvironmentText, Buttons::Ok);

@@ -26,4 +26,8 @@ extern const char* const kUninstallUsage;
 // kUninstallUsage.
 cmdline::Display ParseUninstallCommandLine(std::string_view arguments);
 
+// The line Active Setup starts the per-user step with: /PERUSER alone (or
+// -PERUSER, any case). Anything else is for ParseUninstallCommandLine.
+bool IsPerUserStep(std::string_view arguments);
+
 }  // namespace hx::uninstall

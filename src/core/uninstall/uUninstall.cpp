@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/retry.h"
 #include "uninstall/batch_file.h"
+#include "uninstall/per_user_removal.h"
 #include "uninstlog/log_line.h"
 #include "uninstlog/run_backup.h"
 #include "uninstlog/shared_count.h"
@@ -276,6 +277,13 @@ bool THXUninstall::Execute(const UndoAction& action, RegistryAccess& registry, c
     case UndoAction::Kind::DeleteKey:
       registry.setRootKey(action.root);
       return registry.deleteKey(action.path) || !registry.keyExists(action.path);
+    case UndoAction::Kind::RetirePerUserStep: {
+      // The entry and its program stay: the users who are not logged on
+      // get their registration taken out by it at their next logon.
+      RetirePerUserStep(action.view64 ? registry.backend().view64() : registry.backend(), action.path);
+      RemovePerUserRegistration(platform_, text::namePart(text::withoutTrailingBackslash(text::folderPart(action.text))));
+      return true;
+    }
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "uninstlog/per_user_places.h"
 #include "uninstlog/uUninstallConst.h"
 #include "util/text.h"
 
@@ -64,6 +65,7 @@ int KindClass(char kind) {
     case ukValueChangedHKLM: case ukValueChangedHKCU: case ukValueChangedHKCR:
     case ukValueExtendedHKLM: case ukValueExtendedHKCU: case ukValueExtendedHKCR:
     case ukDwordChangedHKLM: case ukDwordChangedHKCU: case ukDwordChangedHKCR:
+    case ukPerUserStep:
       return usRegistryValues;
     case ukKeyCreatedHKLM: case ukKeyCreatedHKCU: case ukKeyCreatedHKCR:
       return usRegistryKeys;
@@ -88,7 +90,13 @@ UndoAction ActionFor(TUninstallStep step, const LogLine& entry) {
         return {Kind::PutBackFile, RootKey::LocalMachine, entry.field1, {}, entry.field2};
       return {Kind::DeleteFile, RootKey::LocalMachine, entry.field1, {}, {}};
     case usFolders: return {Kind::RemoveFolder, RootKey::LocalMachine, entry.field1, {}, {}};
-    case usRegistryValues: return valueAction(entry);
+    case usRegistryValues:
+      if (entry.kind == ukPerUserStep) {
+        UndoAction retire{Kind::RetirePerUserStep, RootKey::LocalMachine, entry.field1, {}, entry.field2};
+        retire.view64 = entry.field3 == kSharedCountView64;
+        return retire;
+      }
+      return valueAction(entry);
     case usRegistryKeys:
     default: {
       const RootKey root = entry.kind == ukKeyCreatedHKCR   ? RootKey::ClassesRoot
@@ -122,6 +130,10 @@ std::string Describe(const UndoAction& action) {
       return "cut \"" + action.text + "\" out of " + where() +
              (action.deleteWhenEmpty ? " (setup created it: deleted when left empty)" : "");
     case UndoAction::Kind::DeleteKey: return "delete key " + keyText(action.root, action.path) + " with all below it";
+    case UndoAction::Kind::RetirePerUserStep:
+      return "make the Version of " + keyText(RootKey::LocalMachine, action.path) +
+             (action.view64 ? " (64-bit view)" : "") + " newer, so that each user's next logon runs " + action.text +
+             " " + kPerUserSwitch + " and takes the library out of that user's IDEs; this user's at once";
   }
   return {};
 }

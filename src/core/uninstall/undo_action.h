@@ -32,6 +32,9 @@ struct UndoAction {
     DeleteValue,   // root, path: key, name (the value did not exist before setup)
     CutFromValue,  // root, path: key, name, text: what setup added
     DeleteKey,     // root, path: key, with everything below it
+    // path: the Active Setup entry below HKLM (view64), text: the step's
+    // program. The entry made newer, the running user's registration out.
+    RetirePerUserStep,
   };
   Kind kind;
   platform::RootKey root = platform::RootKey::LocalMachine;

@@ -5,7 +5,9 @@
 namespace hx::uninstall {
 
 UninstallExitCode RunUninstallProgram(platform::Platform& platform, std::string_view arguments,
-                                      const std::function<UninstallExitCode(cmdline::Display)>& runWindow) {
+                                      const std::function<UninstallExitCode(cmdline::Display)>& runWindow,
+                                      const std::function<UninstallExitCode()>& perUserStep) {
+  if (perUserStep && IsPerUserStep(arguments)) return perUserStep();
   cmdline::Display display;
   try {
     display = ParseUninstallCommandLine(arguments);

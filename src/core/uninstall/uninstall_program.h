@@ -14,7 +14,9 @@ namespace hx::uninstall {
 // (whether it was meant to be silent cannot be told), and nothing else
 // happens. Otherwise `runWindow` runs the uninstaller in the display asked
 // for and returns its exit code.
+// /PERUSER alone runs `perUserStep` instead, without a window or a box.
 UninstallExitCode RunUninstallProgram(platform::Platform& platform, std::string_view arguments,
-                                      const std::function<UninstallExitCode(cmdline::Display)>& runWindow);
+                                      const std::function<UninstallExitCode(cmdline::Display)>& runWindow,
+                                      const std::function<UninstallExitCode()>& perUserStep = {});
 
 }  // namespace hx::uninstall

@@ -73,6 +73,10 @@ LogLine SharedFileEntry(const std::string& fileName, const std::string& countNam
   return {ukSharedFile, fileName, countName, view64 ? kSharedCountView64 : ""};
 }
 
+LogLine PerUserStepEntry(const std::string& key, const std::string& program, bool view64) {
+  return {ukPerUserStep, key, program, view64 ? kSharedCountView64 : ""};
+}
+
 LogLine BackedUpFileEntry(const std::string& fileName, const std::string& backup) {
   return {ukFileBackedUp, fileName, backup, {}};
 }

@@ -33,6 +33,9 @@ LogLine DwordEntry(platform::RootKey root, const std::string& key, const std::st
 // 32-bit view named by the file's path as written takes field 1 alone, as
 // every earlier setup wrote it.
 LogLine SharedFileEntry(const std::string& fileName, const std::string& countName, bool view64);
+// The per-user step registered under Active Setup `key` (below
+// HKEY_LOCAL_MACHINE, in the 64-bit view when `view64`), started as `program`.
+LogLine PerUserStepEntry(const std::string& key, const std::string& program, bool view64);
 // A file that existed before setup wrote over it, and the copy kept of it.
 LogLine BackedUpFileEntry(const std::string& fileName, const std::string& backup);
 

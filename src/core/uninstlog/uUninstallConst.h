@@ -40,6 +40,13 @@ inline constexpr const char* kSharedCountView64 = "64";
 // setup kept, which the uninstaller puts back.
 inline constexpr char ukFileBackedUp = 'B';
 
+// The product's per-user step registered with Active Setup: field 1 its
+// entry below HKEY_LOCAL_MACHINE, field 2 the step's program, field 3
+// kSharedCountView64 when the entry is in the 64-bit view. The uninstaller
+// does not delete the entry but makes its Version newer, so that each
+// user's next logon takes that user's registration out.
+inline constexpr char ukPerUserStep = 'A';
+
 // Below HKEY_LOCAL_MACHINE: one DWORD per full path of a shared file, the
 // number of installations that use it.
 inline constexpr const char* kSharedDllsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";

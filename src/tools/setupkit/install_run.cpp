@@ -85,11 +85,10 @@ bool parseNumbers(const std::string& list, std::vector<int>& numbers) {
   return true;
 }
 
-std::string detectedNames(const setup::EnvironmentList& list) {
+std::string offeredNames(const setup::EnvironmentList& list) {
   std::string names;
-  for (const auto& item : list.items)
-    if (item.checked) names += "\n  " + item.text;
-  return names.empty() ? " none" : names;
+  for (const auto& item : list.items) names += "\n  " + item.text + (item.checked ? " (detected)" : "");
+  return names;
 }
 
 // setupkit's presenter: setup's message on standard error, 0 only when installed.
@@ -184,10 +183,13 @@ int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostr
       if (!args.environments.empty()) {
         std::vector<const setup::EnvironmentItem*> named;
         for (const auto& name : args.environments) {
+          // One the machine does not have is taken as the wizard takes a
+          // ticked item: its library folder is installed, and its settings
+          // wherever this user has the environment.
           const setup::EnvironmentItem* item = setup::FindEnvironment(environments, name);
-          if (!item || !item->checked) {
-            err << "setupkit install: \"" << name << "\" is not a detected environment; detected:"
-                << detectedNames(environments) << "\n";
+          if (!item) {
+            err << "setupkit install: \"" << name << "\" is not an environment of this setup; it offers:"
+                << offeredNames(environments) << "\n";
             return 2;
           }
           named.push_back(item);

@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "install/install_context.h"
 #include "setup/ide_catalogue.h"
+#include "uninstall/uUninstall.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -47,6 +48,12 @@ class IdeFixture {
       out.push_back(shown);
     }
     return out;
+  }
+
+  // Closes the log and undoes it as the uninstaller's steps do.
+  void undoLog() {
+    state.UninstallLog.reset();
+    uninstall::THXUninstall(fake.platform, kLog).RunSteps();
   }
 
   static constexpr const char* kLog = "C:\\P\\uninstall.log";

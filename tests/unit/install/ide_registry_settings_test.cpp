@@ -56,7 +56,8 @@ class RegistrySettingsTest : public ::testing::Test, public IdeFixture {
 
 // ---------------------------------------------------------------------------
 // Every environment: where each keeps its area, which of them have the
-// 64-bit branch (Win64 paths, package, palette) and the 2007 update flag.
+// 64-bit branch (Win64 paths, package, palette) and the update flag that
+// command-line builds need (every environment from 2007 on).
 
 struct RowCase {
   int row;
@@ -77,24 +78,24 @@ const RowCase kRows[] = {
     {7, "Software\\Borland\\BDS\\3.0\\", "Delphi 2005", false, false},
     {8, "Software\\Borland\\BDS\\4.0\\", "Delphi and C++ Builder 2006", false, false},
     {9, "Software\\Borland\\BDS\\5.0\\", "Delphi and C++ Builder 2007 for Win32", false, true},
-    {10, "Software\\CodeGear\\BDS\\6.0\\", "Delphi and C++ Builder 2009 for Win32", false, false},
-    {11, "Software\\CodeGear\\BDS\\7.0\\", "Delphi and C++ Builder 2010 for Win32", false, false},
-    {12, "Software\\Embarcadero\\BDS\\8.0\\", "Delphi and C++ Builder XE for Win32", false, false},
-    {13, "Software\\Embarcadero\\BDS\\9.0\\", "Delphi and C++ Builder XE2 for Win32 and Win64", true, false},
-    {14, "Software\\Embarcadero\\BDS\\10.0\\", "Delphi and C++ Builder XE3 for Win32 and Win64", true, false},
-    {15, "Software\\Embarcadero\\BDS\\11.0\\", "Delphi and C++ Builder XE4 for Win32 and Win64", true, false},
-    {16, "Software\\Embarcadero\\BDS\\12.0\\", "Delphi and C++ Builder XE5 for Win32 and Win64", true, false},
-    {17, "Software\\Embarcadero\\BDS\\14.0\\", "Delphi and C++ Builder XE6 for Win32 and Win64", true, false},
-    {18, "Software\\Embarcadero\\BDS\\15.0\\", "Delphi and C++ Builder XE7 for Win32 and Win64", true, false},
-    {19, "Software\\Embarcadero\\BDS\\16.0\\", "Delphi and C++ Builder XE8 for Win32 and Win64", true, false},
-    {20, "Software\\Embarcadero\\BDS\\17.0\\", "RAD Studio 10 Seattle for Win32 and Win64", true, false},
-    {21, "Software\\Embarcadero\\BDS\\18.0\\", "RAD Studio 10.1 Berlin for Win32 and Win64", true, false},
-    {22, "Software\\Embarcadero\\BDS\\19.0\\", "RAD Studio 10.2 Tokyo for Win32 and Win64", true, false},
-    {23, "Software\\Embarcadero\\BDS\\20.0\\", "RAD Studio 10.3 Rio for Win32 and Win64", true, false},
-    {24, "Software\\Embarcadero\\BDS\\21.0\\", "RAD Studio 10.4 Sydney for Win32 and Win64", true, false},
-    {25, "Software\\Embarcadero\\BDS\\22.0\\", "RAD Studio 11 Alexandria for Win32 and Win64", true, false},
-    {26, "Software\\Embarcadero\\BDS\\23.0\\", "RAD Studio 12 Athens for Win32 and Win64", true, false},
-    {27, "Software\\Embarcadero\\BDS\\37.0\\", "RAD Studio 13 Florence for Win32 and Win64", true, false},
+    {10, "Software\\CodeGear\\BDS\\6.0\\", "Delphi and C++ Builder 2009 for Win32", false, true},
+    {11, "Software\\CodeGear\\BDS\\7.0\\", "Delphi and C++ Builder 2010 for Win32", false, true},
+    {12, "Software\\Embarcadero\\BDS\\8.0\\", "Delphi and C++ Builder XE for Win32", false, true},
+    {13, "Software\\Embarcadero\\BDS\\9.0\\", "Delphi and C++ Builder XE2 for Win32 and Win64", true, true},
+    {14, "Software\\Embarcadero\\BDS\\10.0\\", "Delphi and C++ Builder XE3 for Win32 and Win64", true, true},
+    {15, "Software\\Embarcadero\\BDS\\11.0\\", "Delphi and C++ Builder XE4 for Win32 and Win64", true, true},
+    {16, "Software\\Embarcadero\\BDS\\12.0\\", "Delphi and C++ Builder XE5 for Win32 and Win64", true, true},
+    {17, "Software\\Embarcadero\\BDS\\14.0\\", "Delphi and C++ Builder XE6 for Win32 and Win64", true, true},
+    {18, "Software\\Embarcadero\\BDS\\15.0\\", "Delphi and C++ Builder XE7 for Win32 and Win64", true, true},
+    {19, "Software\\Embarcadero\\BDS\\16.0\\", "Delphi and C++ Builder XE8 for Win32 and Win64", true, true},
+    {20, "Software\\Embarcadero\\BDS\\17.0\\", "RAD Studio 10 Seattle for Win32 and Win64", true, true},
+    {21, "Software\\Embarcadero\\BDS\\18.0\\", "RAD Studio 10.1 Berlin for Win32 and Win64", true, true},
+    {22, "Software\\Embarcadero\\BDS\\19.0\\", "RAD Studio 10.2 Tokyo for Win32 and Win64", true, true},
+    {23, "Software\\Embarcadero\\BDS\\20.0\\", "RAD Studio 10.3 Rio for Win32 and Win64", true, true},
+    {24, "Software\\Embarcadero\\BDS\\21.0\\", "RAD Studio 10.4 Sydney for Win32 and Win64", true, true},
+    {25, "Software\\Embarcadero\\BDS\\22.0\\", "RAD Studio 11 Alexandria for Win32 and Win64", true, true},
+    {26, "Software\\Embarcadero\\BDS\\23.0\\", "RAD Studio 12 Athens for Win32 and Win64", true, true},
+    {27, "Software\\Embarcadero\\BDS\\37.0\\", "RAD Studio 13 Florence for Win32 and Win64", true, true},
 };
 
 class EveryEnvironment : public RegistrySettingsTest, public ::testing::WithParamInterface<RowCase> {};
@@ -264,6 +265,7 @@ TEST_F(RegistrySettingsTest, RecordsAddedFragmentsAndOldTextsToRestore) {
                   "u | " + key + "Library | Search Path | " + lib + ";",
                   "u | " + key + "Library\\Win32 | Search Path | " + lib + ";",
                   "u | " + key + "Library\\Win64 | Search Path | " + lib + "\\x64;",
+                  "U | " + key + "Globals | ForceEnvOptionsUpdate | 0",
                   "u | " + key + "C++\\Paths | SearchPath | " + lib + ";",
                   "u | " + key + "C++\\Paths | LibraryPath | " + lib + ";",
                   "u | " + key + "C++\\Paths | IncludePath | " + lib + ";",
@@ -277,11 +279,60 @@ TEST_F(RegistrySettingsTest, RecordsAddedFragmentsAndOldTextsToRestore) {
               }));
 }
 
-TEST_F(RegistrySettingsTest, Delphi2007AsksTheIdeToReadItsOptionsAgain) {
-  put("Software\\Borland\\BDS\\5.0\\Globals", "ForceEnvOptionsUpdate", "0");
-  IDERegistrySettings(context, 9);
-  EXPECT_EQ(get("Software\\Borland\\BDS\\5.0\\Globals", "ForceEnvOptionsUpdate"), "1");
-  EXPECT_THAT(logEntries(), ElementsAre("U | \\Software\\Borland\\BDS\\5.0\\Globals | ForceEnvOptionsUpdate | 0"));
+// The flag that makes the IDE write EnvOptions.proj again, which MSBuild
+// reads the library paths from, is recorded with its old text (or as
+// missing) and put back by the uninstaller.
+struct FlagCase {
+  const char* behaviour;
+  int row;
+  const char* area;
+  std::optional<std::string> before;  // nullopt: no such value in Globals
+  const char* entry;
+};
+
+TEST_F(RegistrySettingsTest, EveryMSBuildEnvironmentIsAskedToWriteItsBuildOptionsAgainAndTheUninstallerUndoesIt) {
+  const FlagCase cases[] = {
+      {"Delphi 2007, the first that builds with MSBuild", 9, "Software\\Borland\\BDS\\5.0\\", "0",
+       "U | \\Software\\Borland\\BDS\\5.0\\Globals | ForceEnvOptionsUpdate | 0"},
+      {"2009, below CodeGear's key", 10, "Software\\CodeGear\\BDS\\6.0\\", "0",
+       "U | \\Software\\CodeGear\\BDS\\6.0\\Globals | ForceEnvOptionsUpdate | 0"},
+      {"RAD Studio 12, without the value yet", 26, "Software\\Embarcadero\\BDS\\23.0\\", std::nullopt,
+       "U | \\Software\\Embarcadero\\BDS\\23.0\\Globals | ForceEnvOptionsUpdate |  | missing"},
+      {"RAD Studio 13", 27, "Software\\Embarcadero\\BDS\\37.0\\", "",
+       "U | \\Software\\Embarcadero\\BDS\\37.0\\Globals | ForceEnvOptionsUpdate"},
+  };
+  for (const FlagCase& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    IdeFixture other;
+    other.openLog();
+    const std::string globals = std::string(c.area) + "Globals";
+    other.fake.registry.openKey(RootKey::CurrentUser, globals, true);
+    if (c.before) other.fake.registry.writeString(RootKey::CurrentUser, globals, "ForceEnvOptionsUpdate", *c.before);
+    IDERegistrySettings(other.context, c.row);
+    EXPECT_EQ(other.fake.registry.readString(RootKey::CurrentUser, globals, "ForceEnvOptionsUpdate"), "1");
+    EXPECT_THAT(other.logEntries(), ElementsAre(c.entry));
+    other.undoLog();
+    EXPECT_EQ(other.fake.registry.readString(RootKey::CurrentUser, globals, "ForceEnvOptionsUpdate"), c.before);
+  }
+}
+
+// Still set from an earlier run, the flag is left as it is: the IDE has yet
+// to act on it, and the uninstaller of that run gives back the text before.
+TEST_F(RegistrySettingsTest, AFlagStillSetIsNotWrittenAgain) {
+  put("Software\\Embarcadero\\BDS\\37.0\\Globals", "ForceEnvOptionsUpdate", "1");
+  IDERegistrySettings(context, 27);
+  EXPECT_EQ(get("Software\\Embarcadero\\BDS\\37.0\\Globals", "ForceEnvOptionsUpdate"), "1");
+  EXPECT_THAT(logEntries(), ElementsAre());
+}
+
+TEST_F(RegistrySettingsTest, EnvironmentsBeforeMSBuildAndAMissingGlobalsKeyGetNoFlag) {
+  put("Software\\Borland\\BDS\\4.0\\Globals", "ForceEnvOptionsUpdate", "0");
+  makeKey("Software\\Embarcadero\\BDS\\23.0");
+  IDERegistrySettings(context, 8);
+  IDERegistrySettings(context, 26);
+  EXPECT_EQ(get("Software\\Borland\\BDS\\4.0\\Globals", "ForceEnvOptionsUpdate"), "0");
+  EXPECT_FALSE(fake.registry.keyExists(RootKey::CurrentUser, "Software\\Embarcadero\\BDS\\23.0\\Globals"));
+  EXPECT_THAT(logEntries(), ElementsAre());
 }
 
 // ---------------------------------------------------------------------------
@@ -464,6 +515,7 @@ TEST_F(RegistrySettingsTest, TracesEveryStepOfTheNewestEnvironment) {
   auto add = [&](std::vector<std::string> lines) { expected.insert(expected.end(), lines.begin(), lines.end()); };
   add(pathPair(5, "$(BDS)\\lib", lib));
   add(pathPair(7, "$(BDS)\\lib\\win64", lib + "\\x64"));
+  add({"9.IDERegistrySettings, s = " + lib + "\\x64;$(BDS)\\lib\\win64\r\ns1 = " + lib + "\\x64;"});
   add({"10.IDERegistrySettings"});
   for (int n = 11; n <= 19; n += 2) add(pathPair(n, "$(BDS)\\include", lib));
   add({"21.IDERegistrySettings, b = True"});

@@ -170,10 +170,11 @@ std::vector<SweptOperation> EveryOperation() {
 // it, and only when the registry names no ProgramFilesDir. moveFile: only a
 // file written over is moved aside (the sweeps over an earlier installation
 // fail it). tempFolder: only a silent run without /LOG asks for it, for its
-// log.
+// log. userDataFolder: only the per-user step and its removal ask for it.
 bool NeverCalledByACleanInstallation(const std::string& op) {
   return op == "deleteFileAtReboot" || op == "removeFolder" || op == "openKeyReadOnly" || op == "deleteValue" ||
-         op == "deleteKeyTree" || op == "programFilesFolder" || op == "moveFile" || op == "tempFolder";
+         op == "deleteKeyTree" || op == "programFilesFolder" || op == "moveFile" || op == "tempFolder" ||
+         op == "userDataFolder";
 }
 
 class EveryPlatformCallFailingInTurn : public ::testing::TestWithParam<SweptOperation> {};

@@ -68,6 +68,18 @@ TEST_F(SetupkitInstall, ChosenEnvironmentsAndProducts) {
   EXPECT_EQ(r.out, "Suite done\n");
 }
 
+// As the wizard lets the user tick an environment it did not detect: the
+// library folder is installed, the settings only where the user has them.
+TEST_F(SetupkitInstall, AnEnvironmentOfferedButNotDetectedIsInstalled) {
+  BuildSingleProductFolder(machine);
+  machine.registry.deleteKeyTree(platform::RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0");
+  const auto r = run(machine, {"C:\\Setup", "--dest", "C:\\Grid", "--ide", "D7"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_TRUE(machine.files.folderExists("C:\\Grid\\Lib\\Delphi 7"));
+  EXPECT_FALSE(machine.files.folderExists("C:\\Grid\\Lib\\C++ Builder 6"));
+  EXPECT_FALSE(machine.registry.keyExists(platform::RootKey::CurrentUser, "Software\\Borland\\Delphi\\7.0"));
+}
+
 TEST_F(SetupkitInstall, UsageErrors) {
   BuildTwoProductSet(machine);
   const struct {
@@ -81,7 +93,8 @@ TEST_F(SetupkitInstall, UsageErrors) {
       {{"C:\\Setup", "--dest", "C:\\X", "--products", "1,x"}, "--products takes numbers"},
       {{"C:\\Setup", "--dest", "C:\\X", "--products", "3"}, "there is no product 3"},
       {{"C:\\Setup", "--dest", "C:\\X", "--ide", "Delphi 2"},
-       "\"Delphi 2\" is not a detected environment; detected:\n  C++ Builder 6\n  Delphi 7\n"},
+       "\"Delphi 2\" is not an environment of this setup; it offers:\n  C++ Builder 6 (detected)\n  Delphi 7 "
+       "(detected)\n"},
       {{"C:\\Nowhere", "--dest", "C:\\X"}, "C:\\Nowhere is not a folder"},
   };
   const auto before = MachineState(machine);

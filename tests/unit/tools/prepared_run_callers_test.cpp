@@ -70,10 +70,12 @@ TEST(PreparedRunCallers, OfferTheSameEnvironments) {
   InstallArguments args;
   args.setupFolder = "C:\\Setup";
   args.destination = "C:\\Dest";
-  args.environments = {"Delphi 5"};
+  args.environments = {"Delphi 6"};
   std::ostringstream installOut, installErr;
   EXPECT_EQ(RunInstall(f.fake.platform, args, installOut, installErr), 2);
-  EXPECT_EQ(installErr.str(), "setupkit install: \"Delphi 5\" is not a detected environment; detected:\n  Delphi 7\n");
+  EXPECT_EQ(installErr.str(),
+            "setupkit install: \"Delphi 6\" is not an environment of this setup; it offers:\n  Delphi 5\n  Delphi 7 "
+            "(detected)\n");
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ TEST(RunUninstallProgram, ABadCommandLineIsShownWithTheUsageAndTouchesNothing) {
                                  "  /VERYSILENT  nothing shown at all\r\n"
                                  "  /NORESTART, /SUPPRESSMSGBOXES  accepted; they change nothing (the uninstaller "
                                  "never restarts Windows)\r\n"
+                                 "  /PERUSER     alone: the step Windows runs at each user's logon for a product "
+                                 "deployed to every user\r\n"
                                  "Options start with / or -, in any case.\r\n"
                                  "Exit codes: 0 uninstalled, 1 uninstall.log could not be read, 2 bad command line, "
                                  "3 some changes could not be undone, 3010 a restart finishes the uninstallation.")
@@ -119,6 +121,46 @@ TEST(RunUninstallProgram, AGoodCommandLineRunsTheWindowInItsDisplayAndEndsWithIt
     EXPECT_EQ(code, row.code) << row.line;
     EXPECT_EQ(runs, std::vector<Display>{row.display}) << row.line;
     EXPECT_TRUE(machine.fake.boxes.shown.empty()) << row.line;
+  }
+}
+
+}  // namespace
+}  // namespace hx::uninstall
+
+namespace hx::uninstall {
+namespace {
+
+using cmdline::Display;
+using testing::Machine;
+
+// Active Setup starts the step with /PERUSER alone; with anything else the
+// line is the uninstaller's, and /PERUSER there is an unknown option.
+TEST(RunUninstallProgram, PerUserAloneRunsTheStepWithoutAWindowOrABox) {
+  const struct {
+    const char* line;
+    bool step;
+  } rows[] = {
+      {"/PERUSER", true},   {"-peruser", true},     {" \"/PerUser\" ", true},
+      {"/PERUSER /VERYSILENT", false}, {"/PERUSERS", false}, {"PERUSER", false},
+  };
+  for (const auto& row : rows) {
+    Machine machine;
+    bool window = false, step = false;
+    const auto code = RunUninstallProgram(
+        machine.platform(), row.line,
+        [&](Display) {
+          window = true;
+          return UninstallExitCode::Done;
+        },
+        [&] {
+          step = true;
+          return UninstallExitCode::NotAllUndone;
+        });
+    EXPECT_EQ(IsPerUserStep(row.line), row.step) << row.line;
+    EXPECT_EQ(step, row.step) << row.line;
+    EXPECT_FALSE(window) << row.line;
+    EXPECT_EQ(code, row.step ? UninstallExitCode::NotAllUndone : UninstallExitCode::BadCommandLine) << row.line;
+    EXPECT_EQ(machine.fake.boxes.shown.size(), row.step ? 0u : 1u) << row.line;
   }
 }
 

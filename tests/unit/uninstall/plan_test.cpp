@@ -38,6 +38,29 @@ TEST(Plan, DescribesTheExtendedKinds) {
                  }));
 }
 
+// The per-user step's entry is not deleted but made newer, so that each
+// user's next logon takes the registration out.
+TEST(Plan, ThePerUserStepIsMadeNewerNotDeleted) {
+  Machine machine;
+  const std::string key = "SOFTWARE\\Microsoft\\Active Setup\\Installed Components\\HalvexSoftware.MyLib";
+  const std::string stub = "C:\\Program Files\\Common Files\\Halvex Software\\PerUser\\MyLib\\uninstall.exe";
+  machine.fake.registry.view64().openKey(RootKey::LocalMachine, key, true);
+  machine.fake.registry.view64().writeString(RootKey::LocalMachine, key, "Version", "1,0,0,4");
+  machine.fake.registry.view64().writeString(RootKey::LocalMachine, key, "StubPath", "\"" + stub + "\" /PERUSER");
+  machine.writeLog("!\tMyLib\t2.0\td\r\nA\t" + key + "\t" + stub + "\t64\r\n");
+  THXUninstall engine(machine.platform(), kLogPath);
+  const auto plan = engine.Plan();
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_EQ(plan[0].step, usRegistryValues);
+  EXPECT_EQ(plan[0].text, "make the Version of HKEY_LOCAL_MACHINE\\" + key +
+                              " (64-bit view) newer, so that each user's next logon runs " + stub +
+                              " /PERUSER and takes the library out of that user's IDEs; this user's at once");
+  engine.Run();
+  EXPECT_TRUE(engine.NotUndone().empty());
+  EXPECT_EQ(machine.fake.registry.view64().readString(RootKey::LocalMachine, key, "Version"), "1,0,0,5");
+  EXPECT_EQ(machine.fake.registry.view64().readString(RootKey::LocalMachine, key, "StubPath"), "\"" + stub + "\" /PERUSER");
+}
+
 TEST(Plan, ListsTheActionsInRunOrderWithoutChangingAnything) {
   Machine machine;
   auto& files = machine.fake.files;
