@@ -301,11 +301,9 @@ std::string zlibStored(const std::string& raw) {
 
 }  // namespace
 
-bool screenshot(HWND window, const std::string& pngPath) {
-  RECT r;
-  if (!GetWindowRect(window, &r)) return false;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
+std::vector<COLORREF> screenPixels(const RECT& area) {
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return {};
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   BITMAPINFO info{};
@@ -316,25 +314,40 @@ bool screenshot(HWND window, const std::string& pngPath) {
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
+  std::vector<COLORREF> pixels;
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    pixels.reserve(static_cast<std::size_t>(w) * h);
+    const auto* px = static_cast<const std::uint8_t*>(bits);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i)
+      pixels.push_back(RGB(px[i * 4 + 2], px[i * 4 + 1], px[i * 4]));
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+bool screenshot(HWND window, const std::string& pngPath) {
+  RECT r;
+  if (!GetWindowRect(window, &r)) return false;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const std::vector<COLORREF> pixels = screenPixels(r);
+  if (pixels.empty()) return false;
   std::string raw;
   raw.reserve(static_cast<std::size_t>((w * 3 + 1) * h));
-  const auto* px = static_cast<const std::uint8_t*>(bits);
   for (int y = 0; y < h; ++y) {
     raw += '\0';
     for (int x = 0; x < w; ++x) {
-      const std::uint8_t* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
-      raw += static_cast<char>(p[2]);
-      raw += static_cast<char>(p[1]);
-      raw += static_cast<char>(p[0]);
+      const COLORREF c = pixels[static_cast<std::size_t>(y) * w + x];
+      raw += static_cast<char>(GetRValue(c));
+      raw += static_cast<char>(GetGValue(c));
+      raw += static_cast<char>(GetBValue(c));
     }
   }
-  SelectObject(mem, old);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
   const std::string header = be32(static_cast<std::uint32_t>(w)) + be32(static_cast<std::uint32_t>(h)) +
                              std::string("\x08\x02\x00\x00\x00", 5);
   std::ofstream out(pngPath, std::ios::binary);

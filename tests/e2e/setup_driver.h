@@ -55,6 +55,11 @@ std::vector<std::string> taskBarCaptions(DWORD processId);
 // right edge.
 std::vector<COLORREF> clientRowColours(HWND window);
 
+// A rectangle of the screen (screen coordinates) as a person sees it, row by
+// row. Only the screen tells: a DC of another process's window reads black
+// under Wine, and so does an X screenshot that reads each window apart.
+std::vector<COLORREF> screenPixels(const RECT& area);
+
 // The window as it appears on the screen, as a PNG file.
 bool screenshot(HWND window, const std::string& pngPath);
 
