@@ -35,7 +35,7 @@ std::vector<run::InstalledRelease> ReleasesToRemove(const InstallContext& contex
 
 std::string RunProductTitle(const InstallContext& context) {
   const auto& set = context.state.SetupSettings.at(0);
-  return set.ProductVersion.empty() ? set.ProductName : set.ProductName + " " + set.ProductVersion;
+  return run::ReleaseName({"", set.ProductName, set.ProductVersion, "", ""});
 }
 
 std::optional<RunOutcome> NewerReleaseRefusal(const InstallContext& context) {

@@ -28,8 +28,9 @@ std::optional<std::string> UpgradeCodeRefusal(const std::string& code) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (letter || c == '.' || c == '-' || c == '_' || c == '{' || c == '}') continue;
     const auto byte = static_cast<unsigned char>(c);
-    const std::string shown = byte > 32 && byte < 127 ? std::string("the character ") + c
-                                                      : "the byte " + std::to_string(byte);
+    const std::string shown = c == ' '                   ? std::string("a blank")
+                              : byte > 32 && byte < 127 ? std::string("the character ") + c
+                                                        : "the byte " + std::to_string(byte);
     return "UpgradeCode " + std::string("\"") + code + "\" holds " + shown +
            "; it may hold only the letters A to Z, digits and . - _ { }.";
   }
