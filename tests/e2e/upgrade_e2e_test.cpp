@@ -149,6 +149,10 @@ TEST_F(Upgrade, TheSecondReleaseRemovesTheFirstAndLeavesTheMachineItLeavesAlone)
   EXPECT_NE(readLog().find("Removing Zeta Grid 2025 3.1...\r\n"), std::string::npos) << readLog();
   EXPECT_FALSE(installed(older));
   EXPECT_TRUE(installed(newer));
+  // Wine's interpreter keeps the running batch file open: a second one
+  // removes the older release's kept folder a moment after the first.
+  const std::string keptFolder = keptUninstallerFolder(older.name);
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(keptFolder); }, 40000)) << keptFolder;
   auto changes = difference(alone, machineState(p));
   std::erase_if(changes, [](const std::string& line) {
     return line.find("InstallationDate") != std::string::npos || line.find("log_setup.exe.txt") != std::string::npos;
@@ -199,6 +203,13 @@ TEST_F(Upgrade, TheFirstReleaseOverTheSecondChangesNothingAndSaysWhy) {
 // removes it first.
 TEST_F(Upgrade, TheWizardAnnouncesTheRemovalAndCarriesItOut) {
   ASSERT_EQ(runSilently(older, "/DIR=" + inQuotes(kDest)), 0) << readLog();
+  const char* shots = std::getenv("HX_UPGRADE_SCREENSHOT");
+  if (shots) {
+    // Without a window manager Wine draws the captions itself only when told.
+    p.registry.openKey(RootKey::CurrentUser, "Software\\Wine\\X11 Driver", true);
+    p.registry.writeString(RootKey::CurrentUser, "Software\\Wine\\X11 Driver", "Decorated", "N");
+    p.registry.writeString(RootKey::CurrentUser, "Software\\Wine\\X11 Driver", "Managed", "N");
+  }
   setup_ = std::make_unique<Process>(inQuotes(newer.setupExe), "C:\\");
   HWND wizard = waitForWizardPage("Welcome", 30000);
   ASSERT_NE(wizard, nullptr);
@@ -206,7 +217,7 @@ TEST_F(Upgrade, TheWizardAnnouncesTheRemovalAndCarriesItOut) {
              {"This program installs Zeta Grid 2026 3.2 for Delphi and C++ Builder on your computer.",
               "Zeta Grid 2025 3.1 is installed and will be removed first."},
              {{"< &Back", false}, {"&Next >", true}, {"&Cancel", true}});
-  if (const char* shots = std::getenv("HX_UPGRADE_SCREENSHOT")) {
+  if (shots) {
     Sleep(400);  // let the window finish painting
     EXPECT_TRUE(screenshot(wizard, shots));
   }
