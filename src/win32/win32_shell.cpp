@@ -50,10 +50,6 @@ platform::RunResult Win32Shell::runHiddenAndWait(const std::string& file, const 
                                                                        : platform::RunResult::TimedOut;
 }
 
-}  // namespace hx::win32
-
-namespace hx::win32 {
-
 std::unique_ptr<platform::StartedProgram> Win32Shell::startProgram(const std::string& program,
                                                                    const std::string& parameters) {
   std::string line = "\"" + program + "\"";

@@ -1,4 +1,5 @@
-// Starting programs and documents with ShellExecuteA, and waiting for a program with ShellExecuteExA.
+// Starting programs and documents with ShellExecuteA, waiting for a program with ShellExecuteExA, and
+// starting a program file itself with CreateProcessA.
 #pragma once
 
 #include "platform/shell.h"
