@@ -42,6 +42,9 @@ class NoShell : public platform::Shell {
   platform::RunResult runHiddenAndWait(const std::string&, const std::string&, unsigned) override {
     return platform::RunResult::NotStarted;
   }
+  std::unique_ptr<platform::StartedProgram> startProgram(const std::string&, const std::string&) override {
+    return nullptr;
+  }
 };
 
 // Nobody to ask: every box is answered Cancel.

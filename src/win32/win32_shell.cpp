@@ -1,9 +1,28 @@
 #include "win32_shell.h"
 
+#include <vector>
+
 #include "handles.h"
 #include "windows_api.h"
 
 namespace hx::win32 {
+namespace {
+
+class Win32StartedProgram : public platform::StartedProgram {
+ public:
+  explicit Win32StartedProgram(HANDLE process) : process_(process) {}
+  std::optional<std::uint32_t> waitForExit(unsigned timeoutMs) override {
+    if (WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process_.get(), &code)) return std::nullopt;
+    return static_cast<std::uint32_t>(code);
+  }
+
+ private:
+  UniqueHandle process_;
+};
+
+}  // namespace
 
 bool Win32Shell::open(const std::string& file, const std::string& parameters, const std::string& folder,
                       platform::ShowWindow show, std::uintptr_t owner) {
@@ -29,6 +48,21 @@ platform::RunResult Win32Shell::runHiddenAndWait(const std::string& file, const 
   const UniqueHandle process(info.hProcess);
   return WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0 ? platform::RunResult::Ended
                                                                        : platform::RunResult::TimedOut;
+}
+
+std::unique_ptr<platform::StartedProgram> Win32Shell::startProgram(const std::string& program,
+                                                                   const std::string& parameters) {
+  std::string line = "\"" + program + "\"";
+  if (!parameters.empty()) line += " " + parameters;
+  std::vector<char> writable(line.begin(), line.end());
+  writable.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    return nullptr;
+  const UniqueHandle thread(info.hThread);
+  return std::make_unique<Win32StartedProgram>(info.hProcess);
 }
 
 }  // namespace hx::win32

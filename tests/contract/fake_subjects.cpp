@@ -45,6 +45,14 @@ ShellSubject fakeShellSubject() {
     return static_cast<unsigned>(std::stoul(parameters)) <= timeoutMs ? platform::RunResult::Ended
                                                                      : platform::RunResult::TimedOut;
   };
+  shell.startable = [](const std::string& program) { return program == "C:\\Tools\\sleeper.exe"; };
+  // "milliseconds exit-code", as the real sleeper reads them.
+  shell.exitAfter = [](const std::string&, const std::string& parameters,
+                       unsigned waitedMs) -> std::optional<std::uint32_t> {
+    const auto blank = parameters.find(' ');
+    if (std::stoul(parameters.substr(0, blank)) > waitedMs) return std::nullopt;
+    return blank == std::string::npos ? 0u : static_cast<std::uint32_t>(std::stoul(parameters.substr(blank + 1)));
+  };
   return {"Fake", []() -> platform::Shell& { return shell; }, "C:\\Tools\\sleeper.exe",
           "C:\\Tools\\missing.exe"};
 }

@@ -272,7 +272,8 @@ std::vector<std::string> machineState(win32::Win32Platform& p) {
   for (const char* key : {"Software\\Borland", "Software\\CodeGear", "Software\\Embarcadero", "Software\\Halvex Software"})
     listKey(p, RootKey::CurrentUser, "HKCU", key, out);
   for (const char* name : {"MyLib", "MyLib Suite", "MyLib Core", "MyLib Charts", "MyLib Gauges", "MyLib Meters",
-                           "Halvex Controls", "Halvex Suite", "Halvex Dials", "Halvex Grids"})
+                           "Halvex Controls", "Halvex Suite", "Halvex Dials", "Halvex Grids", "Zeta Grid 2025",
+                           "Zeta Grid 2026"})
     listKey(p, RootKey::LocalMachine, "HKLM",
             std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name, out);
   // The samples' file associations.

@@ -1,5 +1,6 @@
 #include "progress_window.h"
 
+#include "install/messages.h"
 #include "install/rollback.h"
 
 namespace hx::apps {
@@ -68,6 +69,14 @@ void ProgressWindow::ShowUndoing() {
   Label1_.update();
   Indicator_.setProgress(0);
   Indicator_.update();
+}
+
+void ProgressWindow::ShowRemoving(const std::string& release) {
+  // The earlier release's uninstaller cannot be stopped half-way.
+  CancelBtn_.enable(false);
+  Label1_.setText(install::RemovingRelease(release));
+  Label1_.update();
+  if (observer_) observer_->ShowRemoving(release);
 }
 
 LRESULT ProgressWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -28,6 +28,7 @@ class ProgressWindow : public win32::Window, public install::ProgressView {
   void CloseProgress() override;
   void SetProgress(int percent) override;
   void ShowUndoing() override;
+  void ShowRemoving(const std::string& release) override;
 
  protected:
   LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

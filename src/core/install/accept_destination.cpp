@@ -24,22 +24,30 @@ void removeFolders(platform::FileSystem& files, const std::vector<std::string>& 
     BestEffort([&] { files.removeFolder(text::withoutTrailingBackslash(*it)); });
 }
 
-}  // namespace
+enum class Creation { Ask, Agreed };
 
-bool AcceptDestination(InstallContext& context) {
-  auto& files = context.platform.files;
-  auto& boxes = context.platform.boxes;
+bool checkDestination(InstallContext& context) {
   context.state.DestDir = context.choices.destination;
   const std::string& dest = context.state.DestDir;
   if (const auto refusal = DestinationRefusal(dest, WindowsFolder(context.platform.system))) {
-    boxes.show(BoxKind::Information, *refusal, Buttons::Ok);
+    context.platform.boxes.show(BoxKind::Information, *refusal, Buttons::Ok);
     return false;
   }
+  return true;
+}
+
+bool acceptDestination(InstallContext& context, Creation creation) {
+  auto& files = context.platform.files;
+  auto& boxes = context.platform.boxes;
+  if (!checkDestination(context)) return false;
+  const std::string& dest = context.state.DestDir;
   WaitForEndedUninstall(context.platform, dest);
   bool created = false;
   std::vector<std::string> missing;
   if (!files.folderExists(dest)) {
-    if (boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) != Answer::Yes) return false;
+    if (creation == Creation::Ask &&
+        boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) != Answer::Yes)
+      return false;
     missing = files.missingFolders(dest);
     try {
       if (!files.createFolderPath(dest)) {
@@ -58,5 +66,18 @@ bool AcceptDestination(InstallContext& context) {
   if (created && context.confirmed) context.confirmed->foldersOnTheWay = missing;
   return true;
 }
+
+}  // namespace
+
+bool AcceptDestination(InstallContext& context) { return acceptDestination(context, Creation::Ask); }
+
+bool CheckDestination(InstallContext& context) {
+  if (!checkDestination(context)) return false;
+  if (context.platform.files.folderExists(context.state.DestDir)) return true;
+  return context.platform.boxes.show(BoxKind::Confirmation, kCreateFolderQuestion, Buttons::YesCancel) ==
+         Answer::Yes;
+}
+
+bool TakeCheckedDestination(InstallContext& context) { return acceptDestination(context, Creation::Agreed); }
 
 }  // namespace hx::install

@@ -12,4 +12,17 @@ namespace hx::install {
 // propagate.
 bool AcceptDestination(InstallContext& context);
 
+// The page's checks alone, for a run that must remove an earlier release
+// before it registers anything: the refusal, and the question whether to
+// create a missing folder. Nothing is created or registered; false as for
+// AcceptDestination.
+bool CheckDestination(InstallContext& context);
+
+// The destination as CheckDestination let it pass, taken once the earlier
+// releases are gone: a missing folder (the user agreed, or the earlier
+// release's uninstaller took it away) is made without asking, then the
+// product is registered in it. False when the folder cannot be made (the
+// box has been shown).
+bool TakeCheckedDestination(InstallContext& context);
+
 }  // namespace hx::install

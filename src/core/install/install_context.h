@@ -23,6 +23,10 @@ struct InstallChoices {
   int checkedEnvironments = 0;          // checked items of the environment list
   bool installIntoIDE = true;           // "Install package(s) into IDE"
   std::vector<std::string> agreementLines;  // the agreement text as shown
+  // The older releases of the product line stay installed (/KEEPPREVIOUS).
+  bool keepPrevious = false;
+  // The user chose to replace a newer release with this one (the wizard).
+  bool replaceNewer = false;
 };
 
 struct InstallContext {

@@ -75,6 +75,17 @@ void TFormProgress::RunInstallation() {
   }
 }
 
+void TFormProgress::ShowRemoving(const std::string& release) {
+  if (!removing_) view_.ShowProgress();
+  removing_ = true;
+  view_.ShowRemoving(release);
+}
+
+void TFormProgress::EndRemoving() {
+  if (removing_) view_.CloseProgress();
+  removing_ = false;
+}
+
 void TFormProgress::RollBack() {
   view_.ShowUndoing();
   TakeBackConfirmation(context_, TakeBackExtent::WholeRun, [this](int percent) { view_.SetProgress(percent); });

@@ -27,6 +27,9 @@ class ProgressView {
   // The run is being taken back: the window says so, its gauge from 0 again.
   // A view that shows nothing (a run without windows) keeps this default.
   virtual void ShowUndoing() {}
+  // An earlier release is being removed before the installation: the
+  // window says which (RemovingRelease), nothing to cancel.
+  virtual void ShowRemoving(const std::string& release) { (void)release; }
 };
 
 // InstallStatus: where a run of the progress window stands.
@@ -48,6 +51,10 @@ class TFormProgress {
   void RunInstallation();
   // The Cancel button (and Esc): asks; Yes stops after the current file.
   void CancelBtnClick();
+  // The window over the removal of the earlier releases, before the run:
+  // shown for each, closed once they are gone.
+  void ShowRemoving(const std::string& release);
+  void EndRemoving();
   // Any close request; false when the close is refused.
   bool FormClose();
   // Run from the wizard's last page, once per installed product; a failure
@@ -75,6 +82,7 @@ class TFormProgress {
   ProgressView& view_;
   bool endRequested_ = false;
   bool cancelRequested_ = false;
+  bool removing_ = false;
   std::string failure_;
 };
 

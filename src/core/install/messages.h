@@ -65,6 +65,34 @@ inline constexpr const char* kExitSetupQuestion =
     "Setup is not complete. If you quit now, the program will not be installed.\r"
     "You may run the Setup program again next time to complete the installation.\r"
     "Exit Setup?";
+// An installed release of the product line that the run was to remove
+// first and could not: `why` says what went wrong with which program, the
+// rest how to remove it by hand. `entryKey` is the Add/Remove Programs
+// entry's full key.
+inline std::string ReleaseNotRemoved(const std::string& release, const std::string& why, const std::string& product,
+                                     const std::string& displayName, const std::string& entryKey,
+                                     const std::string& quietUninstall) {
+  std::string text = "Setup could not remove " + release + ", which this release replaces: " + why +
+                     " Nothing of " + product + " was installed.\r\n\r\nRemove " + release +
+                     " by hand: in Add/Remove Programs (the entry \"" + displayName + "\", key HKEY_LOCAL_MACHINE\\" +
+                     entryKey + ")";
+  if (!quietUninstall.empty()) text += " or, as an administrator, with " + quietUninstall;
+  return text + "; then run Setup again. Setup aborted.";
+}
+// A newer release of the product line is installed: nothing is changed.
+inline std::string NewerReleaseInstalled(const std::string& release, const std::string& product) {
+  return release + " is installed, a newer release than " + product +
+         ". Setup changed nothing. To install this release all the same, remove " + release +
+         " first, or run Setup without /SILENT and /VERYSILENT and let it replace the newer release.";
+}
+// The wizard's question when a newer release is installed.
+inline std::string ReplaceNewerQuestion(const std::string& release, const std::string& product) {
+  return release + " is installed, a newer release than " + product + ".\r\n\r\nDo you want Setup to remove " +
+         release + " and install " + product + " in its place? If you choose No, Setup changes nothing.";
+}
+// What the progress window says while an earlier release is removed.
+inline std::string RemovingRelease(const std::string& release) { return "Removing " + release + "..."; }
+
 // Follows the message of a pack that cannot be unpacked.
 inline constexpr const char* kPossiblyCorrupted = ". Possibly data file is missed or corrupted.";
 

@@ -219,6 +219,8 @@ void RegisterProduct(InstallContext& context, bool created) {
     machine.write("URLUpdateInfo", build::kVendorUrl);
     machine.write("HelpLink", build::kVendorUrl);
     machine.write("InstallDate", context.platform.system.localDate());
+    // The product line, by which the next release finds this one to remove.
+    if (!run.UpgradeCode.empty()) machine.write("UpgradeCode", run.UpgradeCode);
     // There is nothing to modify or repair: the buttons would run the uninstaller.
     machine.writeNumber("NoModify", 1);
     machine.writeNumber("NoRepair", 1);

@@ -1,6 +1,8 @@
 #include "install/setup_run.h"
 
 #include "install/accept_destination.h"
+#include "install/messages.h"
+#include "install/release_removal.h"
 #include "install/rollback.h"
 #include "setup/running_ide_warning.h"
 #include "util/fatal_error.h"
@@ -23,6 +25,26 @@ std::vector<bool> ProductChecks(const setup::TSetupSettings& element0, const std
   return checked;
 }
 
+std::vector<run::InstalledRelease> ReleasesToRemove(const InstallContext& context) {
+  std::vector<run::InstalledRelease> releases;
+  const auto& found = context.state.Releases;
+  if (!context.choices.keepPrevious) releases = found.older;
+  if (context.choices.replaceNewer) releases.insert(releases.end(), found.newer.begin(), found.newer.end());
+  return releases;
+}
+
+std::string RunProductTitle(const InstallContext& context) {
+  const auto& set = context.state.SetupSettings.at(0);
+  return run::ReleaseName({"", set.ProductName, set.ProductVersion, "", ""});
+}
+
+std::optional<RunOutcome> NewerReleaseRefusal(const InstallContext& context) {
+  const auto& newer = context.state.Releases.newer;
+  if (newer.empty() || context.choices.replaceNewer) return std::nullopt;
+  return RunOutcome{RunEnd::Refused, NewerReleaseInstalled(run::ReleaseName(newer.back()), RunProductTitle(context)),
+                    SetupExitCode::NewerInstalled};
+}
+
 void WarnIfNothingDetected(run::RunState& state, platform::MessageBoxes& boxes) {
   if (!state.WarnNoIDEFound) return;
   state.WarnNoIDEFound = false;
@@ -33,6 +55,7 @@ SetupRun::SetupRun(InstallContext& context, TFormProgress& engine, setup::Enviro
     : context_(context), engine_(engine), environments_(environments) {}
 
 RunOutcome SetupRun::Run(const FinishChoices& finish, const std::function<void()>& finishing) {
+  if (auto refused = NewerReleaseRefusal(context_)) return *refused;
   if (!EnvironmentChosen(environments_, context_.runSettings()))
     return {RunEnd::Refused, setup::kNoEnvironmentText, SetupExitCode::NoEnvironment};
   try {
@@ -51,6 +74,11 @@ RunOutcome SetupRun::Run(const FinishChoices& finish, const std::function<void()
 
 std::optional<RunOutcome> SetupRun::ConfirmDestination() {
   try {
+    registrationWaits_ = !ReleasesToRemove(context_).empty();
+    if (registrationWaits_) {
+      if (!CheckDestination(context_)) return RunOutcome{RunEnd::StayOnPage, "", SetupExitCode::Fatal};
+      return std::nullopt;
+    }
     if (!AcceptDestination(context_)) return RunOutcome{RunEnd::StayOnPage, "", SetupExitCode::Fatal};
   } catch (const FatalError& e) {
     return Stop(e.message());
@@ -73,6 +101,8 @@ std::optional<RunOutcome> SetupRun::Install() {
   context_.choices.checkedEnvironments = 0;
   for (const auto& item : environments_.items) context_.choices.checkedEnvironments += item.checked ? 1 : 0;
   setup::WarnIfIDERunning(context_.platform.system, context_.platform.boxes);
+  if (registrationWaits_)
+    if (auto stopped = removeReleases()) return stopped;
   engine_.RunInstallation();
   engineRan_ = true;
   if (engine_.InstallStatus == InstallState::Normal && !engine_.EndRequested()) return std::nullopt;
@@ -82,7 +112,31 @@ std::optional<RunOutcome> SetupRun::Install() {
 RunOutcome SetupRun::Finish(const FinishChoices& finish) {
   FinishSetup(engine_, finish);
   if (engine_.EndRequested()) return engineOutcome();
-  return {RunEnd::Installed, "", SetupExitCode::Installed};
+  return {RunEnd::Installed, "", restartNeeded_ ? SetupExitCode::RestartNeeded : SetupExitCode::Installed};
+}
+
+std::optional<RunOutcome> SetupRun::removeReleases() {
+  try {
+    const auto removed = RemoveReleases(
+        context_.platform, ReleasesToRemove(context_), RunProductTitle(context_),
+        [&](const run::InstalledRelease& release) { engine_.ShowRemoving(run::ReleaseName(release)); },
+        context_.writeTrace);
+    engine_.EndRemoving();
+    restartNeeded_ = removed.restartNeeded;
+  } catch (const std::exception& e) {
+    engine_.EndRemoving();
+    // Nothing of this run is registered yet: there is nothing to take back.
+    return Stop(e.what());
+  }
+  // They are gone: a second confirmation has nothing left to wait for.
+  context_.state.Releases = {};
+  registrationWaits_ = false;
+  try {
+    if (!TakeCheckedDestination(context_)) return Stop("");
+  } catch (const std::exception& e) {
+    return Stop(e.what());
+  }
+  return std::nullopt;
 }
 
 RunOutcome SetupRun::engineOutcome() {

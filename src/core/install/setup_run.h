@@ -41,6 +41,18 @@ bool EnvironmentChosen(const setup::EnvironmentList& environments, const setup::
 // a single product, which has no list.
 std::vector<bool> ProductChecks(const setup::TSetupSettings& element0, const std::optional<std::vector<int>>& numbers);
 
+// The releases of the product line the run removes before it installs: the
+// older ones unless the choices keep them, the newer ones when the user
+// chose to replace them.
+std::vector<run::InstalledRelease> ReleasesToRemove(const InstallContext& context);
+
+// A newer release is installed and the user has not chosen to replace it:
+// the run is refused, nothing changed, with NewerReleaseInstalled's text.
+std::optional<RunOutcome> NewerReleaseRefusal(const InstallContext& context);
+
+// The title of the run's product as the texts name it ("Zeta Grid 3.2").
+std::string RunProductTitle(const InstallContext& context);
+
 // The warning setup gives once, before the choices, when it detected no
 // environment.
 void WarnIfNothingDetected(run::RunState& state, platform::MessageBoxes& boxes);
@@ -51,12 +63,18 @@ class SetupRun {
   SetupRun(InstallContext& context, TFormProgress& engine, setup::EnvironmentList& environments);
 
   // Every step in order, for a front end that has all its choices before the
-  // first: no environment chosen is refused before anything is registered.
+  // first: a newer release installed and no environment chosen are refused
+  // before anything is registered.
   // `finishing` runs just before the Finish steps.
   RunOutcome Run(const FinishChoices& finish, const std::function<void()>& finishing = {});
 
   // The steps one at a time, as the wizard's pages take them; nullopt lets the
-  // next step follow.
+  // next step follow. With releases to remove, ConfirmDestination only
+  // checks the page, and Install removes them before it registers the
+  // product in the destination: their uninstallers would otherwise take
+  // back what this run registered where their entries or folders are the
+  // same. An uninstaller that fails stops the run before anything of it is
+  // installed.
   std::optional<RunOutcome> ConfirmDestination();
   std::optional<RunOutcome> Install();
   RunOutcome Finish(const FinishChoices& finish);
@@ -70,11 +88,15 @@ class SetupRun {
   // What the run registered, unless the engine has taken it back itself.
   void takeBack();
   RunOutcome engineOutcome();
+  std::optional<RunOutcome> removeReleases();
 
   InstallContext& context_;
   TFormProgress& engine_;
   setup::EnvironmentList& environments_;
   bool engineRan_ = false;
+  // The destination is checked, not yet registered: releases go first.
+  bool registrationWaits_ = false;
+  bool restartNeeded_ = false;  // an earlier release's uninstaller ended asking for it
 };
 
 }  // namespace hx::install

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace hx::platform {
@@ -9,6 +11,15 @@ namespace hx::platform {
 enum class ShowWindow { Hidden, Normal };
 
 enum class RunResult { Ended, TimedOut, NotStarted };
+
+// A program startProgram started; letting go of it lets the program run on.
+class StartedProgram {
+ public:
+  virtual ~StartedProgram() = default;
+  // Its exit code once it has ended, waiting at most `timeoutMs` for that;
+  // nothing while it still runs.
+  virtual std::optional<std::uint32_t> waitForExit(unsigned timeoutMs) = 0;
+};
 
 class Shell {
  public:
@@ -22,6 +33,10 @@ class Shell {
   // still running then is left to run.
   virtual RunResult runHiddenAndWait(const std::string& file, const std::string& parameters,
                                      unsigned timeoutMs) = 0;
+  // Starts the program file `program` itself, a full path (nothing is
+  // searched for, no file association is followed), with `parameters` after
+  // its quoted path; nullptr when it cannot be started.
+  virtual std::unique_ptr<StartedProgram> startProgram(const std::string& program, const std::string& parameters) = 0;
 };
 
 }  // namespace hx::platform

@@ -55,6 +55,14 @@ void proposeDestination(platform::Platform& platform, RunState& state) {
     state.PreviousInstallDir = text::withTrailingBackslash(programFiles);
     state.DestDir = state.PreviousInstallDir + set.DefaultDir;
   }
+  state.DestDirBesideReleases = state.DestDir;
+  // The release this one replaces is where its users look for the product:
+  // the newest older one with a folder.
+  for (auto it = state.Releases.older.rbegin(); it != state.Releases.older.rend(); ++it)
+    if (!it->InstallLocation.empty()) {
+      state.PreviousInstallDir = state.DestDir = it->InstallLocation;
+      break;
+    }
 }
 
 }  // namespace
@@ -98,6 +106,7 @@ PreparedRun PrepareRun(platform::Platform& platform, const std::string& setupFol
   if (agreement == Agreement::Read)
     prepared.agreementLines = text::splitLines(ReadAgreementText(platform.files, setupFolder));
 
+  state.Releases = FindPreviousReleases(platform.registry, set.UpgradeCode, set.ProductVersion);
   proposeDestination(platform, state);
   prepared.help = HelpCheckBoxFor(set.InstallHelpIntoIDE, set.MultipleProducts);
   return prepared;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "run/previous_releases.h"
 #include "setup/environment_list.h"
 #include "setup/setup_settings.h"
 #include "uninstlog/uMakeUninstallLog.h"
@@ -28,6 +29,12 @@ struct RunState : setup::SetupFiles {
   std::string PreviousInstallDir;
   // The chosen folder; while a product of a set is installed, its own folder.
   std::string DestDir;
+  // The installed releases of the product line ([Main] UpgradeCode).
+  PreviousReleases Releases;
+  // The folder proposed when the older releases stay (/KEEPPREVIOUS): the
+  // proposal without theirs, since two releases in one folder would share
+  // one log.
+  std::string DestDirBesideReleases;
   std::int32_t ProductsToInstall = 0;
   std::unique_ptr<uninstlog::THXMakeUninstallLog> UninstallLog;
   // The files this run unpacked, by upper-cased path, of the kinds the run

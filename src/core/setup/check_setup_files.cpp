@@ -20,9 +20,31 @@ void checkProductCount(const TSetupSettings& set) {
 
 }  // namespace
 
+std::optional<std::string> UpgradeCodeRefusal(const std::string& code) {
+  if (code.size() > kMaxUpgradeCodeLength)
+    return "UpgradeCode is " + std::to_string(code.size()) + " characters long; it may have at most " +
+           std::to_string(kMaxUpgradeCodeLength) + ".";
+  for (const char c : code) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (letter || c == '.' || c == '-' || c == '_' || c == '{' || c == '}') continue;
+    const auto byte = static_cast<unsigned char>(c);
+    const std::string shown = c == ' '                   ? std::string("a blank")
+                              : byte > 32 && byte < 127 ? std::string("the character ") + c
+                                                        : "the byte " + std::to_string(byte);
+    return "UpgradeCode " + std::string("\"") + code + "\" holds " + shown +
+           "; it may hold only the letters A to Z, digits and . - _ { }.";
+  }
+  return std::nullopt;
+}
+
 void CheckSetupFiles(platform::FileSystem& files, const std::string& setupFolder, SetupFiles& state) {
   TSetupSettings& set = state.SetupSettings.at(0);
   checkProductCount(set);
+  // Compared with every installed entry's value: a code setup could not
+  // write or compare alike would remove the wrong release, or none.
+  if (!set.UpgradeCode.empty())
+    if (const auto refusal = UpgradeCodeRefusal(set.UpgradeCode))
+      throw FatalError("Invalid file setup.ini: " + *refusal + " Setup aborted.");
   const auto exists = [&](const std::string& name) { return files.fileExists(setupFolder + name); };
 
   if (!exists("readme.txt")) throw FatalError("Readme.txt not found. Setup aborted.");

@@ -18,19 +18,22 @@ const char* const kSetupUsage =
     "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
     "/NOIDEINSTALL: no packages installed into the environments.\r\n"
     "/NOHELP: no help installed.\r\n"
+    "/KEEPPREVIOUS: an older release of the product line stays installed (default: it is removed first).\r\n"
     "/LOG=\"file\": messages and progress to this file, one line each "
     "(default: %TEMP%\\<product> setup.log).\r\n"
     "/NORESTART, /SUPPRESSMSGBOXES, /SP-, /NOCANCEL, /CLOSEAPPLICATIONS, /NOCLOSEAPPLICATIONS: accepted, "
     "with or without the wizard, and change nothing: setup never restarts Windows and closes no program.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
-    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
+    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs, "
+    "8 a newer release is installed.";
 
 namespace {
 
 const std::vector<cmdline::KnownOption> kOptions = {
     {"SILENT", false}, {"VERYSILENT", false}, {"DIR", true},    {"IDE", true},
     {"PRODUCTS", true}, {"NOIDEINSTALL", false}, {"NOHELP", false}, {"LOG", true},
+    {"KEEPPREVIOUS", false},
     // What administrators add to every installer's line out of habit: a line
     // refused for them would fail a whole rollout over nothing.
     {"NORESTART", false}, {"SUPPRESSMSGBOXES", false}, {"SP-", false}, {"NOCANCEL", false},
@@ -122,6 +125,7 @@ SetupCommandLine parse(std::string_view arguments) {
     if (name == "NOIDEINSTALL") result.noIdeInstall = true;
     if (name == "NOHELP") result.noHelp = true;
     if (name == "LOG") result.log = value;
+    if (name == "KEEPPREVIOUS") result.keepPrevious = true;
     if (name == "CLOSEAPPLICATIONS") result.closeApplications = true;
   }
   return result;

@@ -20,6 +20,7 @@ struct SetupCommandLine {
   bool noIdeInstall = false;                     // /NOIDEINSTALL
   bool noHelp = false;                           // /NOHELP
   std::optional<std::string> log;                // /LOG
+  bool keepPrevious = false;                     // /KEEPPREVIOUS
   // /CLOSEAPPLICATIONS: asked for, but nothing closes a program yet. The
   // other switches administrators add (/NORESTART, /SUPPRESSMSGBOXES, /SP-,
   // /NOCANCEL, /NOCLOSEAPPLICATIONS) are accepted and leave no trace.

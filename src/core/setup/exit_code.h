@@ -14,9 +14,10 @@ enum class SetupExitCode : int {
   FilesInUse = 5,
   Cancelled = 6,           // the user confirmed Cancel; what the run changed is taken back
   MissingRights = 7,       // cannot write HKLM or the system folder; nothing was changed
+  NewerInstalled = 8,      // a newer release of the product line is installed; nothing was changed
   // Installed, but a file goes in place only when Windows next starts; the
-  // number every deployment tool reads as "done, restart needed". No run
-  // ends with it yet: setup never leaves a file for the restart.
+  // number every deployment tool reads as "done, restart needed": the
+  // uninstaller of the earlier release it removed first ended so.
   RestartNeeded = 3010,
 };
 

@@ -39,6 +39,7 @@ void ReadSetupIni(platform::FileSystem& files, const std::string& setupFolder, T
   s.LogoFile = str("Main", "LogoFile");
   s.FinalMessage = ConvertFinalMessage(str("Main", "FinalMessage"));
   s.NoLibFiles = flag("Main", "NoLibFiles");
+  s.UpgradeCode = str("Main", "UpgradeCode");
 
   s.MultipleProducts = flag("ComprisedProduct", "MultipleProducts");
   s.ProductCount = ini.ReadInteger("ComprisedProduct", "ProductCount", 1);

@@ -46,6 +46,9 @@ struct TSetupSettings {
   std::string SourcePack;
   std::string LogoFile;
   std::string FinalMessage;
+  // Names the product line across releases: an installed release of the
+  // same line is removed before this one is installed. Empty: no line.
+  std::string UpgradeCode;
   bool NoLibFiles = false;
   bool MultipleProducts = false;
   std::int32_t ProductCount = 1;

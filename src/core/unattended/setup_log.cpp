@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "install/messages.h"
 #include "install/product_registration.h"
 #include "setup/exit_code.h"
 #include "setup/ini_file.h"
@@ -52,6 +53,11 @@ void LoggedProgress::ShowProgress() {
 
 void LoggedProgress::CloseProgress() {
   if (shown_) shown_->CloseProgress();
+}
+
+void LoggedProgress::ShowRemoving(const std::string& release) {
+  if (shown_) shown_->ShowRemoving(release);
+  log_.Line(install::RemovingRelease(release));
 }
 
 void LoggedProgress::SetProgress(int percent) {

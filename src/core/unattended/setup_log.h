@@ -49,6 +49,7 @@ class LoggedProgress : public install::ProgressView {
   void ShowProgress() override;
   void CloseProgress() override;
   void SetProgress(int percent) override;
+  void ShowRemoving(const std::string& release) override;
 
  private:
   SetupLog& log_;

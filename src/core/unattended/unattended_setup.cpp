@@ -49,7 +49,11 @@ std::optional<SetupExitCode> UnattendedSetup::Prepare() {
   chooseProducts();
   if (const auto refused = chooseEnvironments()) return refused;
 
-  context_.choices.destination = line_.dir.value_or(context_.state.DestDir);
+  context_.choices.keepPrevious = line_.keepPrevious;
+  // Kept, the older release keeps its folder too: this one goes where it
+  // would go without it.
+  context_.choices.destination =
+      line_.dir.value_or(line_.keepPrevious ? context_.state.DestDirBesideReleases : context_.state.DestDir);
   if (line_.dir)
     if (const auto refusal = install::DestinationRefusal(*line_.dir, install::WindowsFolder(context_.platform.system)))
       refuse("/DIR: " + *refusal);

@@ -66,6 +66,7 @@ void TWizardForm::createSteps() {
   BrowseDirectory_ = context_.state.PreviousInstallDir;
   view_.SetText(Control::edDest, context_.state.DestDir);
   replacePlaceholders();
+  announceRemovals();
   GoToPage(0);
   if (set.MultipleProducts) view_.SetVisible(Control::cbHistory, false);
   view_.SetVisible(Control::cbHelp, prepared_.help.visible);
@@ -86,7 +87,36 @@ void TWizardForm::replacePlaceholders() {
   }
 }
 
-void TWizardForm::FormShow() { install::WarnIfNothingDetected(context_.state, context_.platform.boxes); }
+void TWizardForm::announceRemovals() {
+  const auto releases = install::ReleasesToRemove(context_);
+  // Where the text asks the user to remove the prior version by hand,
+  // setup says that it does so itself.
+  if (!releases.empty()) view_.SetText(Control::lbReplacing, run::RemovedFirstText(releases));
+}
+
+void TWizardForm::FormShow() {
+  install::WarnIfNothingDetected(context_.state, context_.platform.boxes);
+  askAboutNewerRelease();
+}
+
+void TWizardForm::askAboutNewerRelease() {
+  const auto& newer = context_.state.Releases.newer;
+  if (newer.empty() || endRequested_) return;
+  const auto& newest = newer.back();
+  const std::string question =
+      install::ReplaceNewerQuestion(run::ReleaseName(newest), install::RunProductTitle(context_));
+  if (context_.platform.boxes.show(BoxKind::Confirmation, question, Buttons::YesNo) != Answer::Yes) {
+    // The user's No is the answer: nothing to add to it in another box.
+    present({install::RunEnd::Refused, "", setup::SetupExitCode::NewerInstalled});
+    return;
+  }
+  context_.choices.replaceNewer = true;
+  if (!newest.InstallLocation.empty()) {
+    BrowseDirectory_ = context_.state.DestDir = newest.InstallLocation;
+    view_.SetText(Control::edDest, context_.state.DestDir);
+  }
+  announceRemovals();
+}
 
 void TWizardForm::GoToPage(int direction) {
   if (direction != 0) {

@@ -93,6 +93,10 @@ class TWizardForm {
  private:
   void createSteps();
   void replacePlaceholders();
+  // The Welcome page names the releases the run removes first.
+  void announceRemovals();
+  // A newer release installed: replace it, or end having changed nothing.
+  void askAboutNewerRelease();
   bool StartInstallation();
   bool FinishSetup();
   void takeChoices();

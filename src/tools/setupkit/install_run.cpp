@@ -71,6 +71,9 @@ class ConsoleProgress : public install::ProgressView {
     err_ << install::kUndoingChanges << "\n" << std::flush;
     last_ = -1;
   }
+  void ShowRemoving(const std::string& release) override {
+    err_ << install::RemovingRelease(release) << "\n" << std::flush;
+  }
 
  private:
   std::ostream& err_;

@@ -3,6 +3,7 @@
 #include "pack/pack_writer.h"
 #include "setup/check_setup_files.h"
 #include "setup/settings_reader.h"
+#include "uninstall/command_line.h"
 #include "uninstall/uUninstall.h"
 #include "util/text.h"
 
@@ -163,6 +164,19 @@ void BuildSingleProductFolder(fakes::FakePlatform& machine) {
                             product);
 }
 
+void BuildRelease(fakes::FakePlatform& machine, const std::string& name, const std::string& version,
+                  const std::string& upgradeCode, const std::string& prefix) {
+  requiredFiles(machine);
+  const std::string product = buildProduct(machine, name, prefix, true, true);
+  machine.files.copyFile(std::string(kSetupFolder) + prefix + "Shared.eid", std::string(kSetupFolder) + "Shared.eid",
+                         false);
+  machine.files.addFile(std::string(kSetupFolder) + "setup.ini",
+                        "[Main]\r\nProductName=" + name + "\r\nProductVersion=" + version +
+                            "\r\nCompanyName=Halvex\r\nDefaultDir=" + name + "\r\nSharedPack=" + prefix +
+                            "Shared.eid\r\nSourcePack=" + prefix + "Source.eid\r\nLogoFile=Halvex.bmp\r\n" +
+                            (upgradeCode.empty() ? "" : "UpgradeCode=" + upgradeCode + "\r\n") + product);
+}
+
 void BuildTwoProductSet(fakes::FakePlatform& machine) {
   requiredFiles(machine);
   auto& f = machine.files;
@@ -287,7 +301,7 @@ InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::strin
   return out;
 }
 
-void Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {
+uninstall::UninstallExitCode Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {
   // A process of its own: setup's current folder does not hold on to anything.
   machine.files.setCurrentFolder("C:\\");
   // The uninstaller that lies beside the log.
@@ -296,19 +310,38 @@ void Uninstall(fakes::FakePlatform& machine, const std::string& logFile) {
   uninstall::THXUninstall engine(machine.platform, logFile);
   engine.Run();
   machine.system.program = program;
+  // As the uninstaller's window ends.
+  const auto code = !engine.NotUndone().empty()          ? uninstall::UninstallExitCode::NotAllUndone
+                    : !engine.LeftForRestart().empty() ? uninstall::UninstallExitCode::RestartNeeded
+                                                       : uninstall::UninstallExitCode::Done;
   const std::string folder = text::withTrailingBackslash(engine.LogFolder());
   // The batch file's DEL /F: read-only or not.
   for (const char* name : {"uninstall.exe", "uninstall.log", "uninstall.bat"}) {
     machine.files.setReadOnly(folder + name, false);
     machine.files.deleteFile(folder + name);
   }
-  if (!engine.RemoveLogFolder()) return;
+  if (!engine.RemoveLogFolder()) return code;
   std::string bare = text::withoutTrailingBackslash(folder);
   machine.files.removeFolder(bare);
   for (int level = 0; level < engine.LogFolderParents(); ++level) {
     bare = text::withoutTrailingBackslash(text::folderPart(bare));
     machine.files.removeFolder(bare);
   }
+  return code;
+}
+
+void InstallUninstallerProgram(fakes::FakePlatform& machine) {
+  machine.shell.onStart = [&machine](const std::string& program,
+                                     const std::string& parameters) -> std::optional<std::uint32_t> {
+    try {
+      uninstall::ParseUninstallCommandLine(parameters);
+    } catch (const std::exception&) {
+      return static_cast<std::uint32_t>(uninstall::UninstallExitCode::BadCommandLine);
+    }
+    const std::string log = text::folderPart(program) + "uninstall.log";
+    if (!machine.files.fileExists(log)) return static_cast<std::uint32_t>(uninstall::UninstallExitCode::LogUnreadable);
+    return static_cast<std::uint32_t>(Uninstall(machine, log));
+  };
 }
 
 }  // namespace hx::install::testing

@@ -17,6 +17,7 @@
 #include "install/setup_run.h"
 #include "run/prepare_run.h"
 #include "setup/environment_list.h"
+#include "uninstall/command_line.h"
 
 namespace hx::install::testing {
 
@@ -36,6 +37,11 @@ void PrepareFourEnvironments(fakes::FakePlatform& machine);
 // holds a few files and folders, the shared pack the agreement.
 void BuildSingleProductFolder(fakes::FakePlatform& machine);
 void BuildTwoProductSet(fakes::FakePlatform& machine);
+// A release of a single product, its packs' files and packages named with
+// `prefix` (packs of other releases stay beside it); `upgradeCode` empty
+// leaves [Main] UpgradeCode out.
+void BuildRelease(fakes::FakePlatform& machine, const std::string& name, const std::string& version,
+                  const std::string& upgradeCode, const std::string& prefix);
 
 // Every key, value, file (with contents) and folder of the machine.
 std::vector<std::string> MachineState(fakes::FakePlatform& machine);
@@ -111,7 +117,13 @@ struct InstallOutcome {
 InstallOutcome InstallAsTheWizard(fakes::FakePlatform& machine, const std::string& destination,
                                   const std::vector<int>& rows, const std::function<void()>& arm = {});
 
-// The uninstaller from the log, then what its batch file does.
-void Uninstall(fakes::FakePlatform& machine, const std::string& logFile);
+// The uninstaller from the log, then what its batch file does; the code
+// uninstall.exe would end with.
+uninstall::UninstallExitCode Uninstall(fakes::FakePlatform& machine, const std::string& logFile);
+
+// Every program the machine starts by full path (Shell::startProgram) is our
+// uninstall.exe: its command line read as uninstall.exe reads it, then
+// Uninstall on the log beside it, its exit code the program's.
+void InstallUninstallerProgram(fakes::FakePlatform& machine);
 
 }  // namespace hx::install::testing

@@ -18,6 +18,7 @@ struct RunFolderOptions {
   bool logo = true;
   std::vector<std::string> environments = {"D7"};  // sections with a library pack
   std::string installHelp = "no";
+  std::string upgradeCode;  // [Main] UpgradeCode, none when empty
 };
 
 inline constexpr const char* kRunFolder = "C:\\Setup\\";
@@ -41,6 +42,7 @@ inline void WriteRunFolder(fakes::FakePlatform& fake, const RunFolderOptions& o)
                     "\r\nProductVersion=2.0\r\nCompanyName=Halvex\r\nDefaultDir=MyLib\r\n"
                     "SharedPack=Shared.eid\r\nSourcePack=Source.eid\r\nLogoFile=Halvex.bmp\r\n";
   if (o.noLibFiles) ini += "NoLibFiles=1\r\n";
+  if (!o.upgradeCode.empty()) ini += "UpgradeCode=" + o.upgradeCode + "\r\n";
   ini += "[Help]\r\nInstallHelpIntoIDE=" + o.installHelp + "\r\n";
   if (o.productSet)
     ini += "[ComprisedProduct]\r\nMultipleProducts=1\r\nProductCount=2\r\n"

@@ -93,6 +93,41 @@ TEST(CheckSetupFiles, NamesTheFirstMissingFile) {
   for (const auto& row : rows) EXPECT_EQ(check(row.folder), row.message) << row.what;
 }
 
+// The code is compared with every installed entry's and written as a
+// registry value: a GUID in braces or a plain name, nothing else.
+TEST(CheckSetupFiles, RefusesAnUpgradeCodeSetupCouldNotWriteOrCompareAlike) {
+  const std::vector<std::pair<std::string, std::string>> all = {
+      {"readme.txt", ""}, {"history.txt", ""}, {"Shared.eid", ""}, {"Source.eid", ""}, {"D7.eid", ""}};
+  struct Row {
+    const char* what;
+    std::string code;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"none: no product line", "", "ok"},
+      {"a name", "ZetaGrid", "ok"},
+      {"a GUID in braces", "{6F1A2B3C-0D4E-4F50-8A9B-C0D1E2F3A4B5}", "ok"},
+      {"dots, dashes, underscores", "Halvex.Zeta_Grid-2", "ok"},
+      {"64 characters", std::string(64, 'Z'), "ok"},
+      {"65 characters", std::string(65, 'Z'),
+       "Invalid file setup.ini: UpgradeCode is 65 characters long; it may have at most 64. Setup aborted."},
+      {"a blank", "Zeta Grid",
+       "Invalid file setup.ini: UpgradeCode \"Zeta Grid\" holds a blank; it may hold only the letters A to Z, "
+       "digits and . - _ { }. Setup aborted."},
+      {"a backslash", "Zeta\\Grid",
+       "Invalid file setup.ini: UpgradeCode \"Zeta\\Grid\" holds the character \\; it may hold only the letters A "
+       "to Z, digits and . - _ { }. Setup aborted."},
+      {"a letter outside ASCII", "Zeta\xE4",
+       "Invalid file setup.ini: UpgradeCode \"Zeta\xE4\" holds the byte 228; it may hold only the letters A to Z, "
+       "digits and . - _ { }. Setup aborted."},
+  };
+  for (const auto& row : rows) {
+    std::string ini = kSingle;
+    if (!row.code.empty()) ini = "[Main]\r\nUpgradeCode=" + row.code + "\r\n" + ini.substr(8);
+    EXPECT_EQ(check({ini, all}), row.message) << row.what;
+  }
+}
+
 TEST(CheckSetupFiles, CombinesEachProductsPackFlagsInElementZero) {
   SetupFiles state;
   const std::string result = check(

@@ -24,13 +24,15 @@ constexpr const char* kUsage =
     "/PRODUCTS=1,3: the products of a set by number (default: all).\r\n"
     "/NOIDEINSTALL: no packages installed into the environments.\r\n"
     "/NOHELP: no help installed.\r\n"
+    "/KEEPPREVIOUS: an older release of the product line stays installed (default: it is removed first).\r\n"
     "/LOG=\"file\": messages and progress to this file, one line each "
     "(default: %TEMP%\\<product> setup.log).\r\n"
     "/NORESTART, /SUPPRESSMSGBOXES, /SP-, /NOCANCEL, /CLOSEAPPLICATIONS, /NOCLOSEAPPLICATIONS: accepted, "
     "with or without the wizard, and change nothing: setup never restarts Windows and closes no program.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
-    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs.";
+    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs, "
+    "8 a newer release is installed.";
 
 TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::Installed), 0);
@@ -41,6 +43,7 @@ TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::FilesInUse), 5);
   EXPECT_EQ(static_cast<int>(SetupExitCode::Cancelled), 6);
   EXPECT_EQ(static_cast<int>(SetupExitCode::MissingRights), 7);
+  EXPECT_EQ(static_cast<int>(SetupExitCode::NewerInstalled), 8);
   EXPECT_EQ(static_cast<int>(SetupExitCode::RestartNeeded), 3010);
 }
 
@@ -63,6 +66,7 @@ std::string describe(const SetupCommandLine& c) {
   if (c.noHelp) out += " nohelp";
   if (c.log) out += " log=[" + *c.log + "]";
   if (c.closeApplications) out += " closeapplications";
+  if (c.keepPrevious) out += " keepprevious";
   return out;
 }
 
@@ -87,6 +91,7 @@ TEST(ParseSetupCommandLine, ReadsEveryOption) {
       {"products in the given order", "/SILENT /PRODUCTS=3,1", "silent products=[3,1]"},
       {"a product number with a leading zero", "/SILENT /PRODUCTS=02", "silent products=[2]"},
       {"the two boxes unticked", "-SILENT -NoIdeInstall -nohelp", "silent noideinstall nohelp"},
+      {"the older release kept", "/VERYSILENT /KeepPrevious", "verysilent keepprevious"},
       {"everything", "/VERYSILENT /DIR=C:\\G /IDE=D7 /PRODUCTS=1 /NOIDEINSTALL /NOHELP /LOG=C:\\l.txt",
        "verysilent dir=[C:\\G] ide=[D7] products=[1] noideinstall nohelp log=[C:\\l.txt]"},
   };
@@ -149,6 +154,9 @@ TEST(ParseSetupCommandLine, RefusesWithTheFaultTheUsageAndTheLogWhenNamed) {
        "/LOG needs /SILENT or /VERYSILENT: the wizard asks for its choices itself.", "C:\\l.txt"},
       {"a flag without a silent mode", "/NOHELP",
        "/NOHELP needs /SILENT or /VERYSILENT: the wizard asks for its choices itself."},
+      // The wizard always removes the older release: it is why the line exists.
+      {"keeping the older release without a silent mode", "/KEEPPREVIOUS",
+       "/KEEPPREVIOUS needs /SILENT or /VERYSILENT: the wizard asks for its choices itself."},
       {"both silent modes", "/SILENT /VERYSILENT /LOG=C:\\l.txt", "/SILENT and /VERYSILENT exclude each other.",
        "C:\\l.txt"},
       {"unknown option", "/SILENT /SUPPRESSMESSAGEBOXES /LOG=\"C:\\a b.log\"",
@@ -191,7 +199,7 @@ TEST(SetupUsage, NamesEveryOptionAndTheExitCodes) {
   for (const char* option :
        {"/SILENT", "/VERYSILENT", "/DIR=\"folder\"", "/IDE=D7,D29,...", "/PRODUCTS=1,3", "/NOIDEINSTALL", "/NOHELP",
         "/LOG=\"file\"", "0 installed", "1 setup failed", "2 bad command line", "3 another setup is running",
-        "4 no environment to install into", "6 cancelled", "7 lacks the rights it needs", "/NORESTART",
+        "4 no environment to install into", "6 cancelled", "7 lacks the rights it needs", "8 a newer release is installed", "/KEEPPREVIOUS", "/NORESTART",
         "/SUPPRESSMSGBOXES", "/SP-", "/NOCANCEL", "/CLOSEAPPLICATIONS", "/NOCLOSEAPPLICATIONS"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

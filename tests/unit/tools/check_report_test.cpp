@@ -135,6 +135,10 @@ TEST(CheckSetupFolder, GivesTheFirstMessageSetupWouldStopWith) {
        base, "Cannot open file \"C:\\Setup\\\". The system cannot find the file specified.\n"},
       {"count without a set", std::string(kIni) + "[ComprisedProduct]\r\nProductCount=3\r\n", with({"D7.eid"}),
        "Invalid file setup.ini: ProductCount is 3 but MultipleProducts is not set. Setup aborted.\n"},
+      {"a product line setup could not compare", "[Main]\r\nUpgradeCode=Zeta/Grid\r\n" + std::string(kIni).substr(8),
+       with({"D7.eid"}),
+       "Invalid file setup.ini: UpgradeCode \"Zeta/Grid\" holds the character /; it may hold only the letters A to "
+       "Z, digits and . - _ { }. Setup aborted.\n"},
   };
   for (const auto& row : rows) {
     Check check(row.ini, row.names);

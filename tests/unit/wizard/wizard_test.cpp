@@ -46,6 +46,75 @@ TEST(WizardCreation, TitlePlaceholdersDestinationAndFirstPage) {
   EXPECT_EQ(f.view.endRequests, 0);
 }
 
+// An installed release of the product line, as its setup registered it.
+void AddRelease(WizardFixture& f, const std::string& version, const std::string& folder) {
+  const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib " + version;
+  auto& r = f.fake.registry;
+  r.openKey(platform::RootKey::LocalMachine, key, true);
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"DisplayName", "MyLib"}, {"DisplayVersion", version}, {"UpgradeCode", "MyLibLine"},
+           {"InstallLocation", folder}, {"QuietUninstallString", "\"" + folder + "\\uninstall.exe\" /VERYSILENT"}})
+    r.writeString(platform::RootKey::LocalMachine, key, name, value);
+}
+
+// Where the page asks the user to remove the prior version by hand, it
+// says that setup does so; the older release's folder is proposed.
+TEST(WizardCreation, TheWelcomePageAnnouncesTheOlderReleaseItRemovesFirst) {
+  FolderOptions options;
+  options.upgradeCode = "MyLibLine";
+  WizardFixture f(options);
+  AddRelease(f, "1.5", "C:\\Libs\\MyLib 1.5");
+  ASSERT_TRUE(f.create());
+  EXPECT_EQ(f.view.texts[Control::lbReplacing], "MyLib 1.5 is installed and will be removed first.");
+  EXPECT_EQ(f.view.texts[Control::edDest], "C:\\Libs\\MyLib 1.5");
+  EXPECT_EQ(f.wizard.BrowseDirectory(), "C:\\Libs\\MyLib 1.5");
+  f.wizard.FormShow();
+  EXPECT_TRUE(f.fake.boxes.shown.empty());
+}
+
+TEST(WizardCreation, WithoutAReleaseToRemoveTheWelcomePageAsksForTheRemovalByHand) {
+  FolderOptions options;
+  options.upgradeCode = "MyLibLine";
+  WizardFixture f(options);
+  AddRelease(f, "2.0", "C:\\Libs\\Same");  // this very release: installed over, as ever
+  ASSERT_TRUE(f.create());
+  EXPECT_EQ(f.view.texts[Control::lbReplacing],
+            "If you are replacing an existing version of MyLib 2.0 for Delphi 7, please remove all files and the "
+            "package of the prior version.");
+}
+
+// A newer release: Yes replaces it (announced, its folder proposed), No ends
+// setup with 8, having changed nothing.
+TEST(WizardCreation, ANewerReleaseIsReplacedOnlyWhenTheUserSaysSo) {
+  for (const auto answer : {platform::Answer::No, platform::Answer::Yes}) {
+    SCOPED_TRACE(answer == platform::Answer::Yes ? "Yes" : "No");
+    FolderOptions options;
+    options.upgradeCode = "MyLibLine";
+    WizardFixture f(options);
+    AddRelease(f, "3.0", "C:\\Libs\\MyLib 3");
+    const auto before = f.fake.registry.dump();
+    ASSERT_TRUE(f.create());
+    EXPECT_EQ(f.view.texts[Control::edDest], "C:\\Program Files\\MyLib") << "not proposed before the answer";
+    f.fake.boxes.answers.push_back(answer);
+    f.wizard.FormShow();
+    ASSERT_EQ(f.fake.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.fake.boxes.shown[0].kind, platform::BoxKind::Confirmation);
+    EXPECT_EQ(f.fake.boxes.shown[0].text,
+              "MyLib 3.0 is installed, a newer release than MyLib 2.0.\r\n\r\nDo you want Setup to remove MyLib 3.0 "
+              "and install MyLib 2.0 in its place? If you choose No, Setup changes nothing.");
+    if (answer == platform::Answer::No) {
+      EXPECT_EQ(f.view.endRequests, 1);
+      EXPECT_EQ(f.wizard.ExitCode(), setup::SetupExitCode::NewerInstalled);
+      EXPECT_EQ(f.fake.registry.dump(), before);
+    } else {
+      EXPECT_EQ(f.view.endRequests, 0);
+      EXPECT_EQ(f.view.texts[Control::lbReplacing], "MyLib 3.0 is installed and will be removed first.");
+      EXPECT_EQ(f.view.texts[Control::edDest], "C:\\Libs\\MyLib 3");
+      EXPECT_TRUE(f.context.choices.replaceNewer);
+    }
+  }
+}
+
 TEST(WizardCreation, AnEarlierInstallationIsProposedAsItWas) {
   WizardFixture f;
   f.fake.registry.openKey(platform::RootKey::CurrentUser, "SOFTWARE\\Halvex\\MyLib", true);
