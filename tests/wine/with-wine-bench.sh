@@ -21,25 +21,39 @@ else
 fi
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-display=""
-for n in $(seq 90 190); do
-  if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$bench/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+  [ -n "${xvfb_pid:-}" ] && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$bench"
 }
 trap cleanup EXIT INT TERM
 
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# A display is ours only once our Xvfb holds its lock: two benches started
+# at the same moment both see a number free, and the second Xvfb then ends
+# at once, so the bench that lost moves on to the next number instead of
+# sharing (and later losing) the other's display.
+display="" xvfb_pid=""
+for n in $(seq 90 190); do
+  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$bench/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' </tmp/.X$n-lock 2>/dev/null)" = "$xvfb_pid" ]; then
+      display=$n
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$display" ] && break
+  kill "$xvfb_pid" >/dev/null 2>&1 || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+export DISPLAY=":$display"
+
 "$HX_WINE" wineboot -i >"$bench/wineboot.log" 2>&1
 wineserver -w
 
