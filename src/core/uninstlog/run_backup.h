@@ -81,10 +81,11 @@ class RunBackup {
   void keep(const std::string& path, const std::function<void(const std::string& copy)>& write);
   // False, with the file where it was, when it cannot be moved.
   bool keepByMove(const std::string& path);
-  // A new number for a copy, the folder and its journal made when missing;
-  // 0 when they cannot be.
+  // A new number for a copy, the folder, its journal and the copy's
+  // subfolder made when missing; 0 when they cannot be.
   int nextCopy();
-  std::string copyPath(int number) const { return folder_ + "\\" + std::to_string(number); }
+  // In a subfolder of a bounded size: N / 100\\N.
+  std::string copyPath(int number) const;
   void journal(const std::string& line);
   // Says in the journal that nothing is to be put back from here; false
   // when it cannot.
