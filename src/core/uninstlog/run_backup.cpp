@@ -311,9 +311,11 @@ void RunBackup::KeepFile(const std::string& path) {
   });
 }
 
-void RunBackup::MoveAside(const std::string& path) {
-  if (known(path) || !files_->fileExists(path)) return;
-  if (!keepByMove(path)) KeepFile(path);
+bool RunBackup::MoveAside(const std::string& path) {
+  if (known(path) || !files_->fileExists(path)) return false;
+  if (keepByMove(path)) return true;
+  KeepFile(path);
+  return false;
 }
 
 bool RunBackup::keepByMove(const std::string& path) {

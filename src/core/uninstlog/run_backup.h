@@ -47,7 +47,8 @@ class RunBackup {
   // from the start) without reading it first: it is moved aside, and `path`
   // is then free, where it can be; copied as KeepFile does where it cannot
   // (another volume, a file held open), and not touched when kept before.
-  void MoveAside(const std::string& path);
+  // True when it was moved now: nothing is at `path` any more.
+  bool MoveAside(const std::string& path);
   // The caller of MoveAside wrote nothing at `path` in the end (its copy
   // failed) and goes on: the file moved from there comes back now, as it
   // was. Nothing when nothing was moved or something is at `path`. Raises

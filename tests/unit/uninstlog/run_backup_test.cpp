@@ -493,7 +493,7 @@ TEST(RunBackup, ManyCopiesGoIntoSubfoldersOfAHundredAndAllComeBack) {
       RunBackup backup(files, kTemp, kOwner);
       for (int i = 1; i <= 250; ++i) {
         const std::string path = "C:\\Dest\\f" + std::to_string(i) + ".pas";
-        i % 2 ? backup.MoveAside(path) : backup.KeepFile(path);
+        i % 2 ? (void)backup.MoveAside(path) : backup.KeepFile(path);
         files.writeAll(path, "ours");
       }
       EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\0\\99"), "earlier 99");
