@@ -236,11 +236,9 @@ void RecordEstimatedSize(InstallContext& context) {
   std::set<std::string> counted;
   for (const auto& file : log->WrittenFiles()) {
     if (!counted.insert(text::upperAscii(file)).second) continue;
-    // A file that cannot be measured (gone, in use) only makes the figure smaller.
-    BestEffort([&] {
-      if (files.fileExists(file))
-        bytes += static_cast<std::uint64_t>(files.open(file, platform::OpenMode::Read, platform::Share::DenyNone)->size());
-    });
+    // A file that cannot be measured (gone) only makes the figure smaller;
+    // asked without opening it, which cost more than its writing.
+    if (const auto size = files.fileSize(file)) bytes += static_cast<std::uint64_t>(*size);
   }
   const auto kilobytes = static_cast<std::uint32_t>(std::min<std::uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
   try {
