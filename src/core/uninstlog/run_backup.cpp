@@ -341,7 +341,7 @@ bool RunBackup::keepByMove(const std::string& path) {
 void RunBackup::ReturnUnwritten(const std::string& path) {
   auto& files = *files_;
   const auto found = byPath_.find(text::upperAscii(path));
-  if (found == byPath_.end()) return;
+  if (found == byPath_.end() || found->second == kRunsOwn) return;
   Kept& kept = kept_[found->second];
   if (!kept.moved || !kept.copy || files.fileExists(path)) return;
   if (files.moveFile(*kept.copy, path)) {
@@ -384,13 +384,11 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
   remember(std::move(kept));
 }
 
-void RunBackup::NoteWritten(const std::string& path) {
-  if (!known(path)) remember(Kept{path, std::nullopt, false});
-}
+void RunBackup::NoteWritten(const std::string& path) { byPath_.emplace(text::upperAscii(path), kRunsOwn); }
 
 bool RunBackup::IsRunsOwn(const std::string& path) const {
   const auto it = byPath_.find(text::upperAscii(path));
-  return it != byPath_.end() && !kept_[it->second].copy;
+  return it != byPath_.end() && (it->second == kRunsOwn || !kept_[it->second].copy);
 }
 
 std::vector<std::string> RunBackup::PutBack() {

@@ -106,8 +106,11 @@ class RunBackup {
   // opened for writing belongs to a run that is over.
   std::unique_ptr<platform::File> journal_;
   std::vector<std::string> madeFolders_;  // the folder and parents made for it, parents first
-  std::vector<Kept> kept_;
-  std::map<std::string, std::size_t> byPath_;  // upper-case path -> index in kept_
+  std::vector<Kept> kept_;  // the files kept, never the run's own
+  // Upper-case path -> index in kept_, or kRunsOwn for a file the run made:
+  // an installation makes every file, and one entry each is enough.
+  std::map<std::string, std::size_t> byPath_;
+  static constexpr std::size_t kRunsOwn = static_cast<std::size_t>(-1);
   ChangeJournal undos_;
   int copies_ = 0;
 };
