@@ -29,9 +29,12 @@ std::string copyPathIn(const std::string& folder, int number, bool flat = false)
 }
 
 // A copy is ours alone: one that cannot go now (a scanner reading it) goes
-// when Windows next starts. True when it is gone now.
+// when Windows next starts. True when it is gone now. Deleted, it is not
+// looked for: a name that is not there costs a look through its folder.
 bool deleteCopy(platform::FileSystem& files, const std::string& copy) {
-  BestEffort([&] { files.deleteEvenReadOnly(copy); });
+  bool deleted = false;
+  BestEffort([&] { deleted = files.deleteEvenReadOnly(copy); });
+  if (deleted) return true;
   bool gone = true;
   BestEffort([&] {
     gone = !files.fileExists(copy);

@@ -503,7 +503,11 @@ TEST(RunBackup, ManyCopiesGoIntoSubfoldersOfAHundredAndAllComeBack) {
       if (std::string(end) == "put back") {
         EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
       }
-      if (std::string(end) == "discarded") backup.Discard();
+      if (std::string(end) == "discarded") {
+        const int looks = files.faults.calls("fileExists");
+        backup.Discard();
+        EXPECT_EQ(files.faults.calls("fileExists") - looks, 0) << "a copy deleted is not looked for";
+      }
       if (std::string(end) == "killed") files.faults.end();
     }
     files.faults.revive();
