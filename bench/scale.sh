@@ -14,20 +14,29 @@
 #   reinstall   setupkit.exe install over a second installation in the folder
 #   uninstall2  setupkit.exe uninstall after the two
 #   rmdir       cmd /c rmdir /s /q of a copy of the installed tree
+#   start-up    setup.exe of the setup folder until its Welcome page is
+#               visible, beside a trivial window program (bench/
+#               trivial_window.cpp) started and watched the same way by
+#               bench/startup_probe.cpp (best of HX_BENCH_STARTS, default 5)
+#   memory      the peak resident set of the install's process (what Wine's
+#               working set is), beside the size of the log it wrote
 # Each figure is the best of HX_BENCH_ROUNDS rounds (default 2), the rounds
 # interleaved. The table gives the ratios with their goals beside them.
 #
 # The Windows build is build/win32 (what ships) where this kernel runs 32-bit
 # code, else build/win64; HX_WINE_TREE=win64 or win32 chooses, as for ./run.
 # HX_BENCH_PROGRAMS=DIR takes setupkit.exe, setup.exe and uninstall.exe
-# from DIR instead (an earlier build, for figures before a change).
-# Usage: bench/scale.sh [N ...]   (default 2000 20000 100000)
+# from DIR instead (an earlier build, for figures before a change); the
+# start-up pair's probe and trivial program always come from the tree.
+# Usage: bench/scale.sh [N ...]   (default 2000 20000 100000; the first
+# size given is the one the others are compared with)
 set -euo pipefail
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(2000 20000 100000)
 here=$(dirname "$(realpath "$0")")
 root=$(realpath "$here/..")
 rounds=${HX_BENCH_ROUNDS:-2}
+starts=${HX_BENCH_STARTS:-5}
 
 case "${HX_WINE_TREE:-}" in
   ""|win32|win64) ;;
@@ -52,12 +61,14 @@ if [ -z "${HX_SCALE_INSIDE:-}" ]; then
   [ -f "$root/$tree/build.ninja" ] ||
     cmake -S "$root" -B "$root/$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" "${launcher[@]}" >/dev/null
   nice -n 10 ninja -C "$native" -j2 setupkit >/dev/null
+  nice -n 10 ninja -C "$root/$tree" -j2 startup_probe trivial_window >/dev/null
   programs=${HX_BENCH_PROGRAMS:-}
   if [ -z "$programs" ]; then
     nice -n 10 ninja -C "$root/$tree" -j2 setup uninstall setupkit >/dev/null
     programs="$root/$tree/bin"
   fi
-  export HX_SCALE_INSIDE=1 HX_SCALE_NATIVE="$native/bin/setupkit" HX_SCALE_PROGRAMS=$(realpath "$programs")
+  export HX_SCALE_INSIDE=1 HX_SCALE_NATIVE="$native/bin/setupkit" HX_SCALE_PROGRAMS=$(realpath "$programs") \
+    HX_SCALE_TOOLS="$root/$tree/bin"
   exec "$root/tests/wine/with-wine-bench.sh" "$0" "${sizes[@]}"
 fi
 
@@ -96,16 +107,40 @@ keep_best() {
   if [ -z "$old" ] || [ "$(echo "$2 < $old" | bc -l)" = 1 ]; then eval "$1=$2"; fi
 }
 
-# timed NAME COMMAND...: runs it, keeps the best wall time; a failure ends the benchmark.
+# keep_most NAME VALUE: NAME becomes VALUE if larger.
+keep_most() {
+  local old
+  old=$(eval "echo \${$1:-}")
+  if [ -z "$old" ] || [ "$2" -gt "$old" ]; then eval "$1=$2"; fi
+}
+
+# timed NAME COMMAND...: runs it, keeps the best wall time (and in kb_NAME
+# the largest peak resident set); a failure ends the benchmark.
 timed() {
   local name=$1
   shift
-  if ! /usr/bin/time -f %e -o "$work/time" "$@" >"$work/out" 2>&1; then
+  if ! /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/out" 2>&1; then
     echo "failed: $*" >&2
     tail -20 "$work/out" >&2
     exit 1
   fi
-  keep_best "$name" "$(tail -1 "$work/time")"
+  local figures
+  read -r -a figures <<<"$(tail -1 "$work/time")"
+  keep_best "$name" "${figures[0]}"
+  keep_most "kb_${name}" "${figures[1]}"
+}
+
+# started NAME CLASS PROGRAM...: seconds until PROGRAM shows its Welcome window, best kept.
+started() {
+  local name=$1 class=$2 seconds
+  shift 2
+  if ! seconds=$("$HX_WINE" "$HX_SCALE_TOOLS/startup_probe.exe" "$class" Welcome "$@" 2>"$work/out" | tr -d '\r'); then
+    echo "failed: start-up of $*" >&2
+    cat "$work/out" >&2
+    exit 1
+  fi
+  wineserver -w
+  keep_best "$name" "$seconds"
 }
 
 load=$(cut -d' ' -f1 /proc/loadavg)
@@ -115,6 +150,10 @@ for n in "${sizes[@]}"; do
   "$HX_SCALE_NATIVE" build "$product" "$setup" --seed 1 --programs "$HX_SCALE_PROGRAMS" >/dev/null 2>&1 ||
     { echo "setupkit build of $n files failed" >&2; exit 1; }
   rm -rf "$product"
+  for _ in $(seq "$starts"); do
+    started "welcome_$n" TWizardForm "$(winpath "$setup/setup.exe")"
+    started "trivial_$n" HxTrivialWindow "$(winpath "$HX_SCALE_TOOLS/trivial_window.exe")"
+  done
   dest="C:\\HxScale\\$n\\Halvex Controls" host_dest="$drive_c/HxScale/$n/Halvex Controls"
   for _ in $(seq "$rounds"); do
     rm -rf "$drive_c/HxExtract"
@@ -122,6 +161,7 @@ for n in "${sizes[@]}"; do
     rm -rf "$drive_c/HxExtract"
     wineserver -w
     timed "install_$n" "$HX_WINE" "$kit" install "$(winpath "$setup")" --dest "$dest" --no-help
+    eval "log_$n=$(find "$drive_c/HxScale/$n" -iname uninstall.log -printf '%s\n' | head -1)"
     rm -rf "$drive_c/HxCopy" && mkdir -p "$drive_c/HxCopy" && cp -a "$host_dest" "$drive_c/HxCopy/tree"
     timed "uninstall1_$n" "$HX_WINE" "$kit" uninstall "$dest"
     win "$kit" install "$(winpath "$setup")" --dest "$dest" --no-help >/dev/null 2>&1
@@ -134,7 +174,7 @@ for n in "${sizes[@]}"; do
 done
 
 v() { eval "echo \$${1}_$2"; }
-ratio() { echo "$1 / $2" | bc -l; }
+ratio() { echo "($1) / ($2)" | bc -l; }
 printf '%s (%s), best of %s, load average at start %s\n\n' "$HX_SCALE_PROGRAMS" \
   "$("$HX_WINE" --version 2>/dev/null)" "$rounds" "$load"
 # Written out: printf pads by bytes, and ÷ and ≤ take two.
@@ -151,8 +191,21 @@ for n in "${sizes[@]}"; do
       "$(ratio "$(v uninstall2 "$n")" "$(v rmdir "$n")")")"
 done
 echo
+echo '   files | start-up s: setup / trivial | setup − trivial | install peak | log    | peak ÷ (2 × smallest'"'"'s peak + log)'
+echo '         |                             | goal ≤ 0.10 s   | MB           | MB     | goal ≤ 1'
+first_kb=""
+for n in "${sizes[@]}"; do
+  [ -n "$first_kb" ] || first_kb=$(v kb_install "$n")
+  printf '%8s | %13.3f / %-11.3f | %-15.3f | %12.1f | %6.2f | %.2f\n' "$n" "$(v welcome "$n")" "$(v trivial "$n")" \
+    "$(echo "$(v welcome "$n") - $(v trivial "$n")" | bc -l)" "$(ratio "$(v kb_install "$n")" 1024)" \
+    "$(ratio "$(v log "$n")" 1048576)" \
+    "$(ratio "$(v kb_install "$n")" "2 * $first_kb + $(v log "$n") / 1024")"
+done
+echo
 echo 'goals: install÷extract ≤ 1.5 at every size and at the largest ≤ 1.25× the smallest size'"'"'s;'
-echo '       reinstall÷install ≤ 1.3; uninstall÷rmdir ≤ 0.5 after one installation and after two'
+echo '       reinstall÷install ≤ 1.3; uninstall÷rmdir ≤ 0.5 after one installation and after two;'
+echo '       setup.exe to its visible Welcome page ≤ 0.1 s more than the trivial window program;'
+echo '       the install'"'"'s peak memory ≤ 2 × that of the smallest size plus its log'"'"'s size'
 printf 'seconds:'
 for n in "${sizes[@]}"; do
   printf ' %s files: extract %s install %s reinstall %s uninstall %s / %s rmdir %s;' "$n" "$(v extract "$n")" \

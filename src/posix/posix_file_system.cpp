@@ -488,6 +488,17 @@ bool PosixFileSystem::setCurrentFolder(const std::string& path) {
   }
 }
 
+std::optional<std::int64_t> PosixFileSystem::fileSize(const std::string& path) {
+  try {
+    if (path.empty()) return std::nullopt;
+    const Located found = locate(path);
+    if (!found.exists || !S_ISREG(found.st.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(found.st.st_size);
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
+}
+
 bool PosixFileSystem::isReadOnly(const std::string& path) {
   try {
     const Located found = locate(path);

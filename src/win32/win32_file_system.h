@@ -24,6 +24,7 @@ class Win32FileSystem : public platform::FileSystem {
   std::string currentFolder() override;
   bool setCurrentFolder(const std::string& path) override;
   bool isReadOnly(const std::string& path) override;
+  std::optional<std::int64_t> fileSize(const std::string& path) override;
   bool setReadOnly(const std::string& path, bool readOnly) override;
 };
 

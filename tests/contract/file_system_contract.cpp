@@ -83,6 +83,23 @@ TEST_P(FileSystemContract, DeletesFilesButNotReadOnlyOrMissingOnes) {
   EXPECT_FALSE(fs->deleteFile(dir + "never-there.txt"));
 }
 
+// Without opening the file: held exclusively by another, it still answers.
+TEST_P(FileSystemContract, TellsAFilesSizeAndNothingForWhatIsNoFile) {
+  fs->writeAll(dir + "Grid.dcu", std::string(70000, 'g'));
+  fs->writeAll(dir + "empty.txt", "");
+  fs->createFolderPath(dir + "Sub");
+  EXPECT_EQ(fs->fileSize(dir + "GRID.DCU"), 70000);
+  EXPECT_EQ(fs->fileSize(dir + "empty.txt"), 0);
+  EXPECT_EQ(fs->fileSize(dir + "Sub"), std::nullopt);
+  EXPECT_EQ(fs->fileSize(dir + "never-there.txt"), std::nullopt);
+  EXPECT_EQ(fs->fileSize(dir + "never-there\\below.txt"), std::nullopt);
+  ASSERT_TRUE(fs->setReadOnly(dir + "empty.txt", true));
+  EXPECT_EQ(fs->fileSize(dir + "empty.txt"), 0);
+  ASSERT_TRUE(fs->setReadOnly(dir + "empty.txt", false));
+  const auto held = fs->open(dir + "Grid.dcu", OpenMode::ReadWrite, Share::Exclusive);
+  EXPECT_EQ(fs->fileSize(dir + "Grid.dcu"), 70000);
+}
+
 TEST_P(FileSystemContract, ReadsWritesAndAppends) {
   const std::string f = dir + "data.bin";
   fs->writeAll(f, std::string("a\0b\r\n", 5));

@@ -102,6 +102,8 @@ TEST_F(ElevatedSetup, WhatAKilledRunWroteOverComesBackWithTheNextSetup) {
     EXPECT_NE(killed->wait(10000), -1);
   }
   ASSERT_TRUE(p.files.fileExists(kept + "HxSetupUndo\\journal")) << "the run ended before it was killed";
+  // The copies in subfolders of a hundred: copy 1 (the kept uninstaller) in "0".
+  EXPECT_TRUE(p.files.fileExists(kept + "HxSetupUndo\\0\\1"));
   ASSERT_FALSE(p.files.fileExists(dest + "Source\\Large7.bin")) << "the run ended before it was killed";
 
   const std::string trace = first.folder + "log_setup.exe.txt";

@@ -165,6 +165,13 @@ bool FakeFileSystem::fileExists(const std::string& path) {
   return n && !n->folder;
 }
 
+std::optional<std::int64_t> FakeFileSystem::fileSize(const std::string& path) {
+  if (faults.hit("fileSize", path)) return std::nullopt;
+  auto* n = find(path);
+  if (!n || n->folder) return std::nullopt;
+  return static_cast<std::int64_t>(n->bytes.size());
+}
+
 bool FakeFileSystem::folderExists(const std::string& path) {
   if (faults.hit("folderExists", path)) return false;
   auto* n = find(path);

@@ -34,6 +34,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::string currentFolder() override;
   bool setCurrentFolder(const std::string& path) override;
   bool isReadOnly(const std::string& path) override;
+  std::optional<std::int64_t> fileSize(const std::string& path) override;
   bool setReadOnly(const std::string& path, bool readOnly) override;
 
   // Test set-up and inspection.
@@ -53,7 +54,7 @@ class FakeFileSystem : public platform::FileSystem {
   // A move fails for the path it was to take ("moveFile"), as a copy does
   // for its destination.
   Faults faults{{"fileExists", "folderExists", "createFolder", "removeFolder", "deleteFile", "copyFile", "moveFile",
-                 "deleteFileAtReboot", "open", "read", "write", "listFolder"}};
+                 "deleteFileAtReboot", "open", "read", "write", "listFolder", "fileSize"}};
   // The disk's size: a write or copy that would make all files together
   // larger fails as on a full disk, writing nothing. Negative: no limit.
   std::int64_t quotaBytes = -1;

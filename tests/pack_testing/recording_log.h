@@ -29,15 +29,18 @@ class RecordingLog : public pack::ChangeRecorder {
   }
   void AddFile(const std::string& fileName) override { lines.push_back("F\t" + fileName); }
   // Told before a file that is there is written anew: its bytes then.
-  void Replacing(const std::string& fileName) override {
+  // With `moveReplaced`, it takes the file away as the run backup does.
+  bool Replacing(const std::string& fileName) override {
     if (refuseReplacing) throw hx::Error("cannot keep " + fileName);
     replaced.push_back(fileName + " = " + files_.readAll(fileName));
+    return moveReplaced && files_.deleteFile(fileName);
   }
 
   std::vector<std::string> lines;
   std::vector<std::string> replaced;
   bool refuseFolders = false;
   bool refuseReplacing = false;
+  bool moveReplaced = false;
 
  private:
   platform::FileSystem& files_;

@@ -39,7 +39,7 @@ class RunRecorder : public pack::ChangeRecorder {
     files_.AddFile(fileName);
     if (IsProjectFile(fileName)) state_.UnpackedProjects.insert(text::upperAscii(fileName));
   }
-  void Replacing(const std::string& fileName) override { files_.KeepEarlier(fileName); }
+  bool Replacing(const std::string& fileName) override { return files_.KeepEarlier(fileName); }
 
  private:
   uninstlog::RecordingFileSystem files_;

@@ -1,7 +1,6 @@
 #include "install/product_registration.h"
 
 #include <algorithm>
-#include <set>
 #include <tuple>
 #include <utility>
 #include <cstdint>
@@ -234,16 +233,11 @@ void RecordEstimatedSize(InstallContext& context) {
   auto& files = context.platform.files;
   std::uint64_t bytes = 0;
   // A file written twice (over an earlier copy of the run's own) counts
-  // once; a set keeps that look from growing with every file before it.
-  std::set<std::string> counted;
-  for (const auto& file : log->WrittenFiles()) {
-    if (!counted.insert(text::upperAscii(file)).second) continue;
-    // A file that cannot be measured (gone, in use) only makes the figure smaller.
-    BestEffort([&] {
-      if (files.fileExists(file))
-        bytes += static_cast<std::uint64_t>(files.open(file, platform::OpenMode::Read, platform::Share::DenyNone)->size());
-    });
-  }
+  // once. A file that cannot be measured (gone) only makes the figure
+  // smaller; asked without opening it, which cost more than its writing.
+  log->ForEachWrittenFile([&](const std::string& file) {
+    if (const auto size = files.fileSize(file)) bytes += static_cast<std::uint64_t>(*size);
+  });
   const auto kilobytes = static_cast<std::uint32_t>(std::min<std::uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
   try {
     uninstlog::RecordingRegistry recorded(*log);

@@ -16,9 +16,11 @@ class ChangeRecorder {
   virtual void AddFile(const std::string& fileName) = 0;
   // Called before a file that is there is deleted or truncated to be
   // written anew; raising stops before the file is touched. The recorder
-  // may take the file out of the way itself (keeping it by another name).
-  // Whatever fails afterwards ends the run, which is then taken back.
-  virtual void Replacing(const std::string& /*fileName*/) {}
+  // may take the file out of the way itself (keeping it by another name),
+  // and then says so: true when nothing is at the name any more, which
+  // spares the unpacker a look for it. Whatever fails afterwards ends the
+  // run, which is then taken back.
+  virtual bool Replacing(const std::string& /*fileName*/) { return false; }
 };
 
 }  // namespace hx::pack

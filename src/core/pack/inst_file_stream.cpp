@@ -5,10 +5,11 @@
 namespace hx::pack {
 
 TInstFileStream::TInstFileStream(platform::FileSystem& files, const std::string& fileName,
-                                 platform::OpenMode mode, bool logIt, ChangeRecorder* log) {
+                                 platform::OpenMode mode, bool logIt, ChangeRecorder* log, Target target) {
   using platform::OpenMode;
-  const bool replacing = mode == OpenMode::Create && files.fileExists(fileName);
-  if (replacing && logIt && log) log->Replacing(fileName);
+  const bool replacing = mode == OpenMode::Create && (target == Target::ToldThere ||
+                                                      (target == Target::MayBeThere && files.fileExists(fileName)));
+  if (replacing && target == Target::MayBeThere && logIt && log) log->Replacing(fileName);
   if (replacing && files.isReadOnly(fileName)) files.setReadOnly(fileName, false);
   const auto share = mode == OpenMode::Read ? platform::Share::DenyWrite : platform::Share::Exclusive;
   file_ = files.open(fileName, mode, share);

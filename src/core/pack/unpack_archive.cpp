@@ -84,11 +84,12 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
     if (entry.isFolder()) continue;
 
     const std::string target = folder + entry.name;
-    if (files.fileExists(target)) {
-      if (LogChanges) services.log->Replacing(target);
-      files.deleteFile(target);
-    }
-    TInstFileStream out(files, target, platform::OpenMode::Create, LogChanges, services.log);
+    // One look per file: gone once moved aside or deleted; a file that
+    // stays (read-only) is cleared and truncated by the stream.
+    bool there = files.fileExists(target);
+    if (there) there = !(LogChanges && services.log->Replacing(target)) && !files.deleteFile(target);
+    TInstFileStream out(files, target, platform::OpenMode::Create, LogChanges, services.log,
+                        there ? TInstFileStream::Target::ToldThere : TInstFileStream::Target::NothingThere);
     if (entry.blockSize < 1) continue;
 
     doneBytes += entry.blockSize;

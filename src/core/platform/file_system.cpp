@@ -22,6 +22,15 @@ void FileSystem::writeAll(const std::string& path, const std::string& bytes) {
   if (!bytes.empty()) file->write(bytes.data(), bytes.size());
 }
 
+std::optional<std::int64_t> FileSystem::fileSize(const std::string& path) {
+  if (!fileExists(path)) return std::nullopt;
+  try {
+    return open(path, OpenMode::Read, Share::DenyNone)->size();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 bool FileSystem::deleteEvenReadOnly(const std::string& path) {
   if (deleteFile(path)) return true;
   return isReadOnly(path) && setReadOnly(path, false) && deleteFile(path);

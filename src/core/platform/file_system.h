@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,11 @@ class FileSystem {
   virtual bool setCurrentFolder(const std::string& path) = 0;
   virtual bool isReadOnly(const std::string& path) = 0;
   virtual bool setReadOnly(const std::string& path, bool readOnly) = 0;
+  // The size in bytes of the file at `path`; nothing where no file is (a
+  // folder, nothing at all, a name that cannot be asked about). The systems
+  // answer from one look at the name, without opening the file: counting an
+  // installation's bytes asks it of every file. Here by opening it.
+  virtual std::optional<std::int64_t> fileSize(const std::string& path);
 
   // Conveniences over open().
   // Opens the file for writing at its end, creating it when missing: an

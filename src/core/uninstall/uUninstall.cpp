@@ -293,10 +293,13 @@ bool THXUninstall::DeleteFileOfSetup(const std::string& path, const std::string&
   if (text::upperAscii(path) == LogFolder_ + "UNINSTALL.LOG") return true;
   // Setup made the file; a read-only attribute (a copy from a CD, a
   // checked-in file) does not make it the user's.
-  if (!platform_.files.deleteFile(path) && platform_.files.isReadOnly(path) &&
-      platform_.files.setReadOnly(path, false) && !platform_.files.deleteFile(path))
-    platform_.files.setReadOnly(path, true);
-  if (!platform_.files.fileExists(path)) return true;
+  auto& files = platform_.files;
+  bool deleted = files.deleteFile(path);
+  if (!deleted && files.isReadOnly(path) && files.setReadOnly(path, false) && !(deleted = files.deleteFile(path)))
+    files.setReadOnly(path, true);
+  // Deleted needs no look: a name that is not there costs a look through
+  // its whole folder.
+  if (deleted || !files.fileExists(path)) return true;
   // Not the uninstaller itself: the batch file removes it, and a pending
   // deletion would hit a new installation into the same folder.
   if (text::upperAscii(path) == self) return true;

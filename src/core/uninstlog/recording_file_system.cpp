@@ -159,8 +159,8 @@ bool RecordingFileSystem::HXCopyFileKeepingEarlier(const std::string& source, co
   return true;
 }
 
-void RecordingFileSystem::KeepEarlier(const std::string& fileName) {
-  if (backup_) backup_->MoveAside(fileName);
+bool RecordingFileSystem::KeepEarlier(const std::string& fileName) {
+  return backup_ && backup_->MoveAside(fileName);
 }
 
 void RecordingFileSystem::AddFile(const std::string& fileName) {

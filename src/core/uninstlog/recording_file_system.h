@@ -47,8 +47,8 @@ class RecordingFileSystem {
   // Before a file that is there is replaced whole by other means (deleted,
   // or created anew) and never read again: keeps it for taking the run back,
   // moved aside where it can be, so that it may be gone from its name when
-  // this returns (see RunBackup::MoveAside).
-  void KeepEarlier(const std::string& fileName);
+  // this returns (see RunBackup::MoveAside): true then.
+  bool KeepEarlier(const std::string& fileName);
 
   // The prefixes of `path` (up to each backslash, and the whole path) that
   // are no folder yet, shortest first.

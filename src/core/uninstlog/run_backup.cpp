@@ -15,11 +15,26 @@ namespace {
 constexpr const char* kFolderName = "HxSetupUndo";
 // How many names (HxSetupUndo, HxSetupUndo.2, ...) a run tries for its folder.
 constexpr int kFolderNameTries = 100;
+// Copies to a subfolder: copy N is "N / kPerFolder\N". Finding a name that
+// is not there yet costs Windows (and Wine on a case-sensitive disk) a look
+// through the whole folder, and a reinstallation keeps every file it writes.
+constexpr int kPerFolder = 100;
+
+std::string subfolderName(int number) { return std::to_string(number / kPerFolder); }
+
+// Where copy `number` of a run's `folder` is. A journal written before the
+// copies went to subfolders has them in the folder itself: `flat`.
+std::string copyPathIn(const std::string& folder, int number, bool flat = false) {
+  return folder + "\\" + (flat ? "" : subfolderName(number) + "\\") + std::to_string(number);
+}
 
 // A copy is ours alone: one that cannot go now (a scanner reading it) goes
-// when Windows next starts. True when it is gone now.
+// when Windows next starts. True when it is gone now. Deleted, it is not
+// looked for: a name that is not there costs a look through its folder.
 bool deleteCopy(platform::FileSystem& files, const std::string& copy) {
-  BestEffort([&] { files.deleteEvenReadOnly(copy); });
+  bool deleted = false;
+  BestEffort([&] { deleted = files.deleteEvenReadOnly(copy); });
+  if (deleted) return true;
   bool gone = true;
   BestEffort([&] {
     gone = !files.fileExists(copy);
@@ -111,6 +126,31 @@ Journal parseJournal(const std::string& bytes) {
   return journal;
 }
 
+bool isNumber(const std::string& name) {
+  return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Deletes the copies in a killed run's folder, its numbered subfolders with
+// them, but for those in `forTheUser` (upper case). True when all are gone.
+bool deleteCopiesIn(platform::FileSystem& files, const std::string& folder, const std::set<std::string>& forTheUser,
+                    bool top) {
+  bool allGone = true;
+  for (const auto& entry : files.listFolder(folder)) {
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.kind == platform::EntryKind::Folder) {
+      // Every file below is the run's own: it made the folder in one step.
+      if (!top || !isNumber(entry.name)) continue;
+      allGone = deleteCopiesIn(files, path, forTheUser, false) && allGone;
+      // Not empty while a copy is left for the user.
+      BestEffort([&] { files.removeFolder(path); });
+      continue;
+    }
+    if ((top && text::equalsNoCase(entry.name, kJournalName)) || forTheUser.count(text::upperAscii(path))) continue;
+    allGone = deleteCopy(files, path) && allGone;
+  }
+  return allGone;
+}
+
 // One killed run's folder.
 void putBackRun(platform::FileSystem& files, const std::string& folder, const std::string& owner, LeftOver leftOver,
                 KilledRunsPutBack& done) {
@@ -134,7 +174,9 @@ void putBackRun(platform::FileSystem& files, const std::string& folder, const st
   std::vector<std::string> notBack, notBackCopies;
   if (!journal.over)
     for (auto it = journal.entries.rbegin(); it != journal.entries.rend(); ++it) {
-      const std::string copy = folder + "\\" + std::to_string(it->number);
+      std::string copy = copyPathIn(folder, it->number);
+      if (!files.fileExists(copy) && files.fileExists(copyPathIn(folder, it->number, true)))
+        copy = copyPathIn(folder, it->number, true);
       // An incomplete copy was being made when the run died: the file
       // itself was not touched yet. A move that is not there did not
       // happen, or was taken back by the run.
@@ -169,14 +211,7 @@ void putBackRun(platform::FileSystem& files, const std::string& folder, const st
   // step), but for the copies left for the user.
   std::set<std::string> forTheUser;
   for (const auto& copy : notBackCopies) forTheUser.insert(text::upperAscii(copy));
-  bool allGone = true;
-  for (const auto& entry : files.listFolder(folder)) {
-    const std::string path = folder + "\\" + entry.name;
-    if (entry.kind != platform::EntryKind::File || text::equalsNoCase(entry.name, kJournalName) ||
-        forTheUser.count(text::upperAscii(path)))
-      continue;
-    allGone = deleteCopy(files, path) && allGone;
-  }
+  const bool allGone = deleteCopiesIn(files, folder, forTheUser, true);
   // A journal that says the run is over stays while copies are left (held
   // by a scanner): the next reader clears the folder.
   if (over && (allGone || !forTheUser.empty())) deleteCopy(files, journalPath);
@@ -201,6 +236,8 @@ RunBackup::RunBackup(RunBackup&& other) noexcept
       copies_(other.copies_) {}
 
 RunBackup::~RunBackup() { Discard(); }
+
+std::string RunBackup::copyPath(int number) const { return copyPathIn(folder_, number); }
 
 bool RunBackup::known(const std::string& path) const { return byPath_.count(text::upperAscii(path)) > 0; }
 
@@ -243,10 +280,15 @@ int RunBackup::nextCopy() {
       return giveUp(folder);
     }
     folder_ = folder;
+    copies_ = 0;
     madeFolders_ = missing;
     madeFolders_.push_back(folder);
   }
-  return ++copies_;
+  const int number = copies_ + 1;
+  // Made in the run's own folder, like it for this account only.
+  if ((number == 1 || number % kPerFolder == 0) && !files.createNewFolder(folder_ + "\\" + subfolderName(number)))
+    return 0;
+  return copies_ = number;
 }
 
 void RunBackup::journal(const std::string& line) {
@@ -272,9 +314,11 @@ void RunBackup::KeepFile(const std::string& path) {
   });
 }
 
-void RunBackup::MoveAside(const std::string& path) {
-  if (known(path) || !files_->fileExists(path)) return;
-  if (!keepByMove(path)) KeepFile(path);
+bool RunBackup::MoveAside(const std::string& path) {
+  if (known(path) || !files_->fileExists(path)) return false;
+  if (keepByMove(path)) return true;
+  KeepFile(path);
+  return false;
 }
 
 bool RunBackup::keepByMove(const std::string& path) {
@@ -300,7 +344,7 @@ bool RunBackup::keepByMove(const std::string& path) {
 void RunBackup::ReturnUnwritten(const std::string& path) {
   auto& files = *files_;
   const auto found = byPath_.find(text::upperAscii(path));
-  if (found == byPath_.end()) return;
+  if (found == byPath_.end() || found->second == kRunsOwn) return;
   Kept& kept = kept_[found->second];
   if (!kept.moved || !kept.copy || files.fileExists(path)) return;
   if (files.moveFile(*kept.copy, path)) {
@@ -343,13 +387,11 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
   remember(std::move(kept));
 }
 
-void RunBackup::NoteWritten(const std::string& path) {
-  if (!known(path)) remember(Kept{path, std::nullopt, false});
-}
+void RunBackup::NoteWritten(const std::string& path) { byPath_.emplace(text::upperAscii(path), kRunsOwn); }
 
 bool RunBackup::IsRunsOwn(const std::string& path) const {
   const auto it = byPath_.find(text::upperAscii(path));
-  return it != byPath_.end() && !kept_[it->second].copy;
+  return it != byPath_.end() && (it->second == kRunsOwn || !kept_[it->second].copy);
 }
 
 std::vector<std::string> RunBackup::PutBack() {
@@ -412,6 +454,14 @@ void RunBackup::removeFolder() {
   auto& files = *files_;
   std::vector<std::string> folders = madeFolders_;
   if (folders.empty()) folders.push_back(folder_);
+  for (int n = copies_ / kPerFolder; n >= 0 && copies_ > 0; --n) {
+    const std::string subfolder = folder_ + "\\" + std::to_string(n);
+    BestEffort([&] { files.removeFolder(subfolder); });
+    // Asked before the folder: the next start deletes in the order asked.
+    BestEffort([&] {
+      if (files.folderExists(subfolder)) files.deleteFileAtReboot(subfolder);
+    });
+  }
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
     const std::string folder = text::withoutTrailingBackslash(*it);
     BestEffort([&] { files.removeFolder(folder); });

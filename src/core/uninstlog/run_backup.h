@@ -47,7 +47,8 @@ class RunBackup {
   // from the start) without reading it first: it is moved aside, and `path`
   // is then free, where it can be; copied as KeepFile does where it cannot
   // (another volume, a file held open), and not touched when kept before.
-  void MoveAside(const std::string& path);
+  // True when it was moved now: nothing is at `path` any more.
+  bool MoveAside(const std::string& path);
   // The caller of MoveAside wrote nothing at `path` in the end (its copy
   // failed) and goes on: the file moved from there comes back now, as it
   // was. Nothing when nothing was moved or something is at `path`. Raises
@@ -81,10 +82,11 @@ class RunBackup {
   void keep(const std::string& path, const std::function<void(const std::string& copy)>& write);
   // False, with the file where it was, when it cannot be moved.
   bool keepByMove(const std::string& path);
-  // A new number for a copy, the folder and its journal made when missing;
-  // 0 when they cannot be.
+  // A new number for a copy, the folder, its journal and the copy's
+  // subfolder made when missing; 0 when they cannot be.
   int nextCopy();
-  std::string copyPath(int number) const { return folder_ + "\\" + std::to_string(number); }
+  // In a subfolder of a bounded size: N / 100\\N.
+  std::string copyPath(int number) const;
   void journal(const std::string& line);
   // Says in the journal that nothing is to be put back from here; false
   // when it cannot.
@@ -104,8 +106,11 @@ class RunBackup {
   // opened for writing belongs to a run that is over.
   std::unique_ptr<platform::File> journal_;
   std::vector<std::string> madeFolders_;  // the folder and parents made for it, parents first
-  std::vector<Kept> kept_;
-  std::map<std::string, std::size_t> byPath_;  // upper-case path -> index in kept_
+  std::vector<Kept> kept_;  // the files kept, never the run's own
+  // Upper-case path -> index in kept_, or kRunsOwn for a file the run made:
+  // an installation makes every file, and one entry each is enough.
+  std::map<std::string, std::size_t> byPath_;
+  static constexpr std::size_t kRunsOwn = static_cast<std::size_t>(-1);
   ChangeJournal undos_;
   int copies_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "uninstlog/uMakeUninstallLog.h"
 
+#include <algorithm>
+
 #include "platform/retry.h"
 #include "uninstlog/log_entries.h"
 #include "uninstlog/uUninstallConst.h"
@@ -84,6 +86,22 @@ void THXMakeUninstallLog::WriteEntry(const LogLine& entry) {
 std::vector<std::string> THXMakeUninstallLog::WrittenFiles() const {
   std::lock_guard<std::mutex> guard(logLock_);
   return writtenFiles_;
+}
+
+void THXMakeUninstallLog::ForEachWrittenFile(const std::function<void(const std::string& path)>& visit) const {
+  std::lock_guard<std::mutex> guard(logLock_);
+  // Sorted without letter case, a file written twice lies beside itself.
+  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };
+  const auto less = [&](const std::string* a, const std::string* b) {
+    return std::lexicographical_compare(a->begin(), a->end(), b->begin(), b->end(),
+                                        [&](char x, char y) { return upper(x) < upper(y); });
+  };
+  std::vector<const std::string*> files;
+  files.reserve(writtenFiles_.size());
+  for (const auto& file : writtenFiles_) files.push_back(&file);
+  std::sort(files.begin(), files.end(), less);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (i == 0 || less(files[i - 1], files[i])) visit(*files[i]);
 }
 
 void THXMakeUninstallLog::AddFile(const std::string& fileName) { WriteEntry(FileEntry(fileName)); }

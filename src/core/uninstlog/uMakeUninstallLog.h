@@ -4,6 +4,7 @@
 // which append through it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +58,11 @@ class THXMakeUninstallLog {
   // The files this writer recorded as written (created, counted or written
   // over), in log order.
   std::vector<std::string> WrittenFiles() const;
+  // Each of them once, whatever the letter case of its entries, in no
+  // particular order, without copying the list: an installation of many
+  // files would hold it twice. `visit` runs under the writer's lock and must
+  // not write to this log.
+  void ForEachWrittenFile(const std::function<void(const std::string& path)>& visit) const;
 
   // When set, destroying the writer deletes its log file; the other, the
   // kept copy.

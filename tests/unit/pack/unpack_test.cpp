@@ -144,6 +144,38 @@ TEST_F(UnpackArchiveTest, TellsTheRecorderBeforeAnExistingFileIsWrittenAnew) {
   EXPECT_EQ(files.contents("C:\\out\\old.txt"), "old contents");
 }
 
+// On a disk whose names are matched without case, looking for a name that
+// is not there costs a look through the whole folder: each target is looked
+// for once, but for a file that stays in the way until the stream clears it.
+TEST_F(UnpackArchiveTest, EachTargetIsLookedForOnce) {
+  struct Case {
+    const char* behaviour;
+    bool there, readOnly, moved;
+    int looks;
+  };
+  const Case cases[] = {
+      {"a new file", false, false, false, 1},
+      {"a file there, deleted", true, false, false, 1},
+      {"a file there, moved aside by the recorder", true, false, true, 1},
+      {"a read-only file, which deleting leaves there", true, true, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    files.deleteFile("C:\\out\\a.txt");
+    if (c.there) files.addFile("C:\\out\\a.txt", "old contents");
+    files.setReadOnly("C:\\out\\a.txt", c.readOnly);
+    log.moveReplaced = c.moved;
+    log.replaced.clear();
+    makePack({fileItem("a.txt", "", "new")});
+    const int before = files.faults.calls("fileExists");
+    unpack();
+    EXPECT_EQ(files.faults.calls("fileExists") - before, c.looks);
+    EXPECT_EQ(files.contents("C:\\out\\a.txt"), "new");
+    EXPECT_FALSE(files.isReadOnly("C:\\out\\a.txt"));
+    EXPECT_EQ(log.replaced.size(), c.there ? 1u : 0u);
+  }
+}
+
 TEST_F(UnpackArchiveTest, FolderEntriesNeedLogging) {
   makePack({folderItem("only", "only")});
   EXPECT_EQ(failure([&] { unpack(false); }), "UnpackArchive: can not create directory2: C:\\out\\only\\");

@@ -1,6 +1,7 @@
 #include "uninstlog/uMakeUninstallLog.h"
 
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "fakes.h"
@@ -82,6 +83,19 @@ TEST_F(WriterTest, WrittenFilesAreTheFilesOfThisWriterInLogOrder) {
   log->WriteEntry('L', "Software\\K", "V", "C:\\not a file");
   EXPECT_EQ(log->WrittenFiles(), (std::vector<std::string>{"C:\\Dest\\a.dll", "C:\\WINDOWS\\system32\\a.bpl",
                                                            "C:\\IDE\\Lib\\a.dcu"}));
+}
+
+TEST_F(WriterTest, EachWrittenFileIsVisitedOnceWhateverItsLetterCase) {
+  auto log = makeLog();
+  log->AddFile("C:\\Dest\\b.dll");
+  log->AddFile("C:\\Dest\\a.dll");
+  log->WriteEntry('S', "C:\\DEST\\A.DLL");
+  log->AddFile("C:\\Dest\\a.dll");
+  log->WriteEntry('D', "C:\\Dest\\Lib");
+  std::vector<std::string> visited;
+  log->ForEachWrittenFile([&](const std::string& file) { visited.push_back(text::upperAscii(file)); });
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::string>{"C:\\DEST\\A.DLL", "C:\\DEST\\B.DLL"}));
 }
 
 TEST_F(WriterTest, LogIsHeldExclusivelyWhileTheWriterLives) {

@@ -87,7 +87,7 @@ TEST(RunBackup, ACopyThatCannotBeDeletedGoesAtTheNextRestart) {
   files.faults.failAlways("deleteFile", "HxSetupUndo");
   backup.Discard();
   files.faults.clear();
-  EXPECT_EQ(files.scheduledAtReboot(), std::vector<std::string>{"C:\\TEMP\\HxSetupUndo\\1"});
+  EXPECT_EQ(files.scheduledAtReboot(), std::vector<std::string>{"C:\\TEMP\\HxSetupUndo\\0\\1"});
   // The journal says the run is over: the next reader clears the folder and
   // puts nothing back.
   files.writeAll("C:\\Dest\\a.dcu", "the run's");
@@ -121,7 +121,7 @@ TEST(RunBackup, AFolderSomeoneElseMadeFirstIsNeverTheRunsOwn) {
   files.addFile("C:\\TEMP\\HxSetupUndo.3", "a file of that name");
   RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
-  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.4\\1"), "earlier a");
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.4\\0\\1"), "earlier a");
   files.writeAll("C:\\Dest\\a.dcu", "ours");
   EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
   EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), "earlier a");
@@ -141,7 +141,7 @@ TEST(RunBackup, AFolderMadeByAnotherAccountInTheRaceIsPassedOver) {
   RunBackup backup(files, kTemp, kOwner);
   backup.KeepFile("C:\\Dest\\a.dcu");
   EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
-  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.2\\1"), "earlier a");
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo.2\\0\\1"), "earlier a");
   backup.Discard();
   EXPECT_EQ(files.allPaths(), machine.before);
 }
@@ -184,10 +184,10 @@ TEST(RunBackup, AFileThatCannotBePutBackIsNamedWithItsCopyWhichStays) {
   const auto left = backup.PutBack();
   files.faults.clear();
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0], "C:\\Dest\\a.dcu (kept as C:\\TEMP\\HxSetupUndo\\1)");
-  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "earlier a");
+  EXPECT_EQ(left[0], "C:\\Dest\\a.dcu (kept as C:\\TEMP\\HxSetupUndo\\0\\1)");
+  EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\0\\1"), "earlier a");
   EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "earlier b") << "the rest is put back";
-  EXPECT_FALSE(files.fileExists("C:\\TEMP\\HxSetupUndo\\2"));
+  EXPECT_FALSE(files.fileExists("C:\\TEMP\\HxSetupUndo\\0\\2"));
 }
 
 TEST(RunBackup, UndosRunNewestFirstBeforeTheFilesComeBack) {
@@ -238,7 +238,7 @@ TEST(MoveAside, TheFileGoesAsideByNameAndComesBackAsItWas) {
     backup.MoveAside("C:\\Dest\\a.dcu");
     EXPECT_EQ(files.faults.calls("copyFile"), 0);
     EXPECT_FALSE(files.fileExists("C:\\Dest\\a.dcu"));
-    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "earlier a");
+    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\0\\1"), "earlier a");
     if (c.written) {
       files.writeAll("C:\\Dest\\a.dcu", *c.written);
       files.setReadOnly("C:\\Dest\\a.dcu", c.writtenReadOnly);
@@ -283,8 +283,8 @@ TEST(MoveAside, WhereTheFileCannotMoveItIsCopied) {
     files.faults.clear();
     EXPECT_EQ(files.contents(c.path), "earlier a");
     // The refused move's number names no copy; the copy has its own.
-    EXPECT_FALSE(files.fileExists("C:\\TEMP\\HxSetupUndo\\1"));
-    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\2"), "earlier a");
+    EXPECT_FALSE(files.fileExists("C:\\TEMP\\HxSetupUndo\\0\\1"));
+    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\0\\2"), "earlier a");
     files.writeAll(c.path, "ours");
     EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
     EXPECT_EQ(machine.state(), before);
@@ -411,20 +411,24 @@ TEST(KilledRun, OnlyAJournalOfThisInstallationsRunThatDiedWithACompleteCopyPutsA
       {"garbled lines", "HxSetupUndo", header + "+x\t0\tC:\\Dest\\a.dcu\r\n=x\r\n+1\r\n=1\r\n", "earlier a",
        false, "ours", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.behaviour);
-    BackupMachine machine;
-    auto& files = machine.fake.files;
-    files.writeAll("C:\\Dest\\a.dcu", "ours");
-    const std::string folder = "C:\\TEMP\\" + c.folder;
-    files.addFile(folder + "\\journal", c.journal);
-    files.addFile(folder + "\\1", c.copy);
-    std::unique_ptr<platform::File> live;
-    if (c.heldOpen) live = files.open(folder + "\\journal", platform::OpenMode::ReadWrite, platform::Share::Exclusive);
-    EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain).left, std::vector<std::string>{});
-    EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), c.aAfter);
-    EXPECT_EQ(files.folderExists(folder), c.folderStays);
-  }
+  // Copies are in subfolders of a hundred; an earlier setup's run had them
+  // in the folder itself.
+  for (const char* layout : {"\\0\\", "\\"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.behaviour) + ", copies in " + layout);
+      BackupMachine machine;
+      auto& files = machine.fake.files;
+      files.writeAll("C:\\Dest\\a.dcu", "ours");
+      const std::string folder = "C:\\TEMP\\" + c.folder;
+      files.addFile(folder + "\\journal", c.journal);
+      files.addFile(folder + layout + "1", c.copy);
+      std::unique_ptr<platform::File> live;
+      if (c.heldOpen)
+        live = files.open(folder + "\\journal", platform::OpenMode::ReadWrite, platform::Share::Exclusive);
+      EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain).left, std::vector<std::string>{});
+      EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), c.aAfter);
+      EXPECT_EQ(files.folderExists(folder), c.folderStays);
+    }
 }
 
 // A move leaves no half of itself: a moved copy that is there goes back
@@ -450,25 +454,72 @@ TEST(KilledRun, AMovedFileComesBackByNameWhateverTheRunWroteAtIt) {
        "earlier a"},
       {"a run that was over", moved + "!\r\n", true, "ours", false, "ours"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.behaviour);
+  for (const char* layout : {"\\0\\", "\\"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.behaviour) + ", copies in " + layout);
+      BackupMachine machine;
+      auto& files = machine.fake.files;
+      files.deleteFile("C:\\Dest\\a.dcu");
+      if (c.written) files.writeAll("C:\\Dest\\a.dcu", *c.written);
+      if (c.writtenReadOnly) files.setReadOnly("C:\\Dest\\a.dcu", true);
+      const std::string folder = "C:\\TEMP\\HxSetupUndo";
+      files.addFile(folder + "\\journal", c.journal);
+      if (c.copyThere) files.addFile(folder + layout + "1", "earlier a");
+      if (c.journal.find("+2") != std::string::npos) files.addFile(folder + layout + "2", "earlier a");
+      const auto done = PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain);
+      EXPECT_EQ(done.left, std::vector<std::string>{});
+      EXPECT_EQ(files.fileExists("C:\\Dest\\a.dcu") ? std::optional(files.contents("C:\\Dest\\a.dcu")) : std::nullopt,
+                c.aAfter);
+      if (c.copyThere && c.journal.find('!') == std::string::npos) {
+        EXPECT_TRUE(files.isReadOnly("C:\\Dest\\a.dcu")) << "the journal's attribute";
+        EXPECT_EQ(files.faults.calls("copyFile"), 0) << "back by name";
+      }
+      EXPECT_FALSE(files.folderExists(folder));
+    }
+}
+
+// A reinstallation keeps every file it writes over: the copies go into
+// subfolders of a hundred (finding a new name costs a look through the
+// whole folder), which the run and a killed run's reader both clear.
+TEST(RunBackup, ManyCopiesGoIntoSubfoldersOfAHundredAndAllComeBack) {
+  for (const char* end : {"put back", "discarded", "killed"}) {
+    SCOPED_TRACE(end);
     BackupMachine machine;
     auto& files = machine.fake.files;
-    files.deleteFile("C:\\Dest\\a.dcu");
-    if (c.written) files.writeAll("C:\\Dest\\a.dcu", *c.written);
-    if (c.writtenReadOnly) files.setReadOnly("C:\\Dest\\a.dcu", true);
-    files.addFile("C:\\TEMP\\HxSetupUndo\\journal", c.journal);
-    if (c.copyThere) files.addFile("C:\\TEMP\\HxSetupUndo\\1", "earlier a");
-    if (c.journal.find("+2") != std::string::npos) files.addFile("C:\\TEMP\\HxSetupUndo\\2", "earlier a");
-    const auto done = PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain);
-    EXPECT_EQ(done.left, std::vector<std::string>{});
-    EXPECT_EQ(files.fileExists("C:\\Dest\\a.dcu") ? std::optional(files.contents("C:\\Dest\\a.dcu")) : std::nullopt,
-              c.aAfter);
-    if (c.copyThere && c.journal.find('!') == std::string::npos) {
-      EXPECT_TRUE(files.isReadOnly("C:\\Dest\\a.dcu")) << "the journal's attribute";
-      EXPECT_EQ(files.faults.calls("copyFile"), 0) << "back by name";
+    files.addFolder(kTemp);
+    for (int i = 1; i <= 250; ++i) files.addFile("C:\\Dest\\f" + std::to_string(i) + ".pas", "earlier " + std::to_string(i));
+    const auto before = machine.state();
+    {
+      RunBackup backup(files, kTemp, kOwner);
+      for (int i = 1; i <= 250; ++i) {
+        const std::string path = "C:\\Dest\\f" + std::to_string(i) + ".pas";
+        i % 2 ? (void)backup.MoveAside(path) : backup.KeepFile(path);
+        files.writeAll(path, "ours");
+      }
+      EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\0\\99"), "earlier 99");
+      EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1\\100"), "earlier 100");
+      EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\2\\250"), "earlier 250");
+      EXPECT_EQ(files.listFolder("C:\\TEMP\\HxSetupUndo").size(), 4u) << "the journal and three subfolders";
+      if (std::string(end) == "put back") {
+        EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
+      }
+      if (std::string(end) == "discarded") {
+        const int looks = files.faults.calls("fileExists");
+        backup.Discard();
+        EXPECT_EQ(files.faults.calls("fileExists") - looks, 0) << "a copy deleted is not looked for";
+      }
+      if (std::string(end) == "killed") files.faults.end();
     }
-    EXPECT_FALSE(files.folderExists("C:\\TEMP\\HxSetupUndo"));
+    files.faults.revive();
+    if (std::string(end) == "killed") {
+      EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, LeftOver::TriedAgain).back.size(), 250u);
+    }
+    if (std::string(end) == "discarded") {
+      EXPECT_EQ(files.contents("C:\\Dest\\f250.pas"), "ours");
+      EXPECT_EQ(files.allPaths().size(), before.size()) << "no copy and no subfolder stays";
+      continue;
+    }
+    EXPECT_EQ(machine.state(), before);
   }
 }
 
@@ -521,10 +572,10 @@ TEST(KilledRun, AFileThatCannotComeBackIsTriedAgainOrLeftWithItsCopyForTheUser) 
     files.faults.revive();
     files.faults.failAlways("copyFile", "a.dcu");
     EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver).left,
-              std::vector<std::string>{"C:\\Dest\\a.dcu (kept as C:\\TEMP\\HxSetupUndo\\1)"});
+              std::vector<std::string>{"C:\\Dest\\a.dcu (kept as C:\\TEMP\\HxSetupUndo\\0\\1)"});
     files.faults.clear();
     EXPECT_EQ(files.contents("C:\\Dest\\b.txt"), "earlier b");
-    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\1"), "earlier a") << "the copy stays either way";
+    EXPECT_EQ(files.contents("C:\\TEMP\\HxSetupUndo\\0\\1"), "earlier a") << "the copy stays either way";
     EXPECT_EQ(files.fileExists("C:\\TEMP\\HxSetupUndo\\journal"), again);
     EXPECT_EQ(PutBackKilledRuns(files, kTemp, kOwner, leftOver).left, std::vector<std::string>{});
     EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), again ? "earlier a" : "ours");
