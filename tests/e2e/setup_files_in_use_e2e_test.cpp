@@ -223,10 +223,12 @@ TEST_F(FilesInUse, AnUninstallWithAFileHeldEndsWith3010AndTheFileInPendingFileRe
                    .has_value())
       << "the rest is uninstalled";
 
+  // The uninstaller itself goes all the same, by its batch file.
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(keptUninstallerFolder("MyLib")); }, 40000));
+  EXPECT_TRUE(waitUntil([&] { return !p.files.fileExists(s.destination + "\\uninstall.exe"); }, 30000));
   // What the restart would do, so that the machine is clean for the next case.
   endHolder();
   restorePendingRenames(earlierPending);
-  EXPECT_TRUE(waitUntil([&] { return !p.files.fileExists(s.destination + "\\uninstall.exe"); }, 30000));
   p.files.deleteFile(held);
   p.files.removeFolder(s.destination);
 }
