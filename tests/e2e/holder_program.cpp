@@ -23,7 +23,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::fprintf(f, "%lu %s\r\n", GetCurrentProcessId(), file);
     std::fclose(f);
   }
-  // Until the test ends it.
-  Sleep(INFINITE);
+  // Until the test ends it, answering what is sent to it: the test reads
+  // every window's text, and a window of a program that never took its
+  // messages (one Wine may make for it) would keep it waiting for good.
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
   return 0;
 }

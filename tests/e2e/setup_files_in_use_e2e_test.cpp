@@ -173,6 +173,7 @@ TEST_F(FilesInUse, TheWizardNamesTheIDEThatLoadedAPackageAndRetryInstallsOnceItH
       20000);
   ASSERT_NE(warning, nullptr);
   ASSERT_TRUE(pressButton(warning, "OK"));
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(warning); }, 20000));
   const std::string inUse = "Programs hold files that setup must replace:\r\n\r\n" + std::string(kRS12) +
                             " (bds.exe, process " + std::to_string(ide) + ")\r\n\r\nFiles in use:\r\n" + package +
                             "\r\n\r\nClose these programs, then choose Retry. Cancel ends setup without changing "
@@ -183,12 +184,16 @@ TEST_F(FilesInUse, TheWizardNamesTheIDEThatLoadedAPackageAndRetryInstallsOnceItH
   EXPECT_TRUE(hasButton(box, "Cancel"));
   if (const char* shots = std::getenv("HX_E2E_SHOTS")) screenshot(box, std::string(shots) + "\\files-in-use.png");
 
-  // Retry while the IDE still runs asks again.
+  // Retry while the IDE still runs asks again, in a box of its own: the
+  // answered one is gone first (reading the windows of a box while Wine
+  // destroys it can wait for good).
   ASSERT_TRUE(pressButton(box, "&Retry"));
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }, 20000));
   box = waitForBoxWithText(inUse, 20000);
   ASSERT_NE(box, nullptr) << "Retry did not ask again";
   endHolder();
   ASSERT_TRUE(pressButton(box, "&Retry"));
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }, 20000));
   ASSERT_TRUE(waitForCaption(w, "Setup complete", 120000)) << ::testing::PrintToString(visibleWindows(setup_->id()));
   EXPECT_EQ(p.files.readAll(package), "bpl of MyLib") << "the package is setup's again";
   setCheckBox(w, "Open the README file", false);
