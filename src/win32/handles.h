@@ -68,6 +68,14 @@ struct FindHandleTraits {
 };
 using FindHandle = ScopedHandle<FindHandleTraits>;
 
+struct LibraryTraits {
+  using Handle = HMODULE;
+  static Handle invalid() { return nullptr; }
+  static bool valid(Handle h) { return h != nullptr; }
+  static void close(Handle h) { FreeLibrary(h); }
+};
+using Library = ScopedHandle<LibraryTraits>;
+
 struct RegKeyTraits {
   using Handle = HKEY;
   static Handle invalid() { return nullptr; }

@@ -57,6 +57,7 @@ platform::Answer ShowBox(HWND owner, platform::BoxKind kind, const std::string& 
     case platform::Buttons::OkCancel: flags |= MB_OKCANCEL; break;
     case platform::Buttons::YesNo: flags |= MB_YESNO; break;
     case platform::Buttons::YesNoCancel: flags |= MB_YESNOCANCEL; break;
+    case platform::Buttons::RetryCancel: flags |= MB_RETRYCANCEL; break;
     case platform::Buttons::YesCancel:
       flags |= MB_OKCANCEL;
       relabel.reset(SetWindowsHookExA(WH_CBT, relabelOk, nullptr, GetCurrentThreadId()));
@@ -68,6 +69,7 @@ platform::Answer ShowBox(HWND owner, platform::BoxKind kind, const std::string& 
     case IDYES: return platform::Answer::Yes;
     case IDNO: return platform::Answer::No;
     case IDCANCEL: return platform::Answer::Cancel;
+    case IDRETRY: return platform::Answer::Retry;
     case IDOK: return buttons == platform::Buttons::YesCancel ? platform::Answer::Yes : platform::Answer::Ok;
     default: return platform::Answer::Ok;
   }

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "win32_file_system.h"
 #include "win32_message_boxes.h"
+#include "win32_processes.h"
 #include "win32_registry.h"
 #include "win32_shell.h"
 #include "win32_system.h"
@@ -16,7 +17,8 @@ struct Win32Platform {
   Win32Shell shell;
   Win32MessageBoxes boxes;
   Win32System system;
-  platform::Platform platform{files, registry, shell, boxes, system};
+  Win32Processes processes;
+  platform::Platform platform{files, registry, shell, boxes, system, &processes};
 };
 
 }  // namespace hx::win32

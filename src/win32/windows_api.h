@@ -19,3 +19,5 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <windowsx.h>
+#include <tlhelp32.h>
+#include <restartmanager.h>

@@ -1,7 +1,9 @@
-// Records the boxes shown and answers them from a queue (default: Ok / Yes).
+// Records the boxes shown and answers them from a queue (default: Ok / Yes,
+// Cancel to an offer to retry, so that a test never loops).
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,13 @@ class FakeMessageBoxes : public platform::MessageBoxes {
   };
   platform::Answer show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) override {
     shown.push_back({kind, text, buttons});
+    if (onShown) onShown(shown.back());
     if (!answers.empty()) {
       auto a = answers.front();
       answers.pop_front();
       return a;
     }
+    if (buttons == platform::Buttons::RetryCancel) return platform::Answer::Cancel;
     return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoCancel ||
                    buttons == platform::Buttons::YesCancel
                ? platform::Answer::Yes
@@ -30,6 +34,8 @@ class FakeMessageBoxes : public platform::MessageBoxes {
   }
   std::vector<Shown> shown;
   std::deque<platform::Answer> answers;
+  // What the person in front of the box does before answering it.
+  std::function<void(const Shown&)> onShown;
 };
 
 }  // namespace hx::fakes

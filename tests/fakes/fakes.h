@@ -3,6 +3,7 @@
 
 #include "fake_file_system.h"
 #include "fake_message_boxes.h"
+#include "fake_processes.h"
 #include "fake_registry.h"
 #include "fake_shell.h"
 #include "fake_system.h"
@@ -24,7 +25,8 @@ struct FakePlatform {
   FakeShell shell;
   FakeMessageBoxes boxes;
   FakeSystem system;
-  platform::Platform platform{files, registry, shell, boxes, system};
+  FakeProcesses processes;
+  platform::Platform platform{files, registry, shell, boxes, system, &processes};
 };
 
 }  // namespace hx::fakes

@@ -62,7 +62,7 @@ int RunWizard(hx::win32::Win32Platform& p, hx::setup::TraceFile& trace) {
 SetupExitCode RunUnattended(hx::win32::Win32Platform& p, hx::setup::TraceFile& trace,
                             const hx::setup::SetupCommandLine& line, hx::unattended::SetupLog& log) {
   hx::unattended::LogBoxes boxes(log);
-  hx::platform::Platform platform{p.files, p.registry, p.shell, boxes, p.system};
+  hx::platform::Platform platform{p.files, p.registry, p.shell, boxes, p.system, &p.processes};
   hx::run::RunState state;
   hx::install::InstallContext context{platform, state, [&](const std::string& text) { trace.WriteTrace(text); },
                                       hx::setup::SetupFolder(p.system.programFile()), {}, {}, {}};

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "install/files_in_use.h"
 #include "install/project_files.h"
 #include "install/recorded_changes.h"
 #include "pack/change_recorder.h"
@@ -39,7 +40,13 @@ class RunRecorder : public pack::ChangeRecorder {
     files_.AddFile(fileName);
     if (IsProjectFile(fileName)) state_.UnpackedProjects.insert(text::upperAscii(fileName));
   }
-  bool Replacing(const std::string& fileName) override { return files_.KeepEarlier(fileName); }
+  bool Replacing(const std::string& fileName) override {
+    lastReplaced = fileName;
+    return files_.KeepEarlier(fileName);
+  }
+  // The file the unpacker last went to write over: the one a program may
+  // still hold when writing fails.
+  std::string lastReplaced;
 
  private:
   uninstlog::RecordingFileSystem files_;
@@ -66,7 +73,15 @@ void unpack(InstallContext& context, const UnpackHooks& hooks, const std::string
   const pack::UnpackServices services{context.platform.files, context.platform.system,
                                      recorder ? &*recorder : nullptr, build::kPackPassphrase,
                                      hooks.cancelRequested};
-  pack::UnpackArchive(services, context.setupFolder + pack, dest, hooks.progress, number, total, true);
+  try {
+    pack::UnpackArchive(services, context.setupFolder + pack, dest, hooks.progress, number, total, true);
+  } catch (const PlatformError&) {
+    // A program started after the check holds the file: named, not blamed
+    // on the pack.
+    if (recorder && !recorder->lastReplaced.empty())
+      if (auto held = HeldFileMessage(context, recorder->lastReplaced)) throw FatalError(*held);
+    throw;
+  }
 }
 
 std::string cannotCopy(const std::string& name) { return "Cannot copy file " + name + ". Setup aborted."; }
@@ -98,6 +113,7 @@ void copyRuntimePackage(InstallContext& context, const std::string& folder, cons
   const std::string source = under(folder, package);
   if (package.empty() || !files.fileExists(source)) return;
   bool copied = false;
+  std::string destination;
   try {
     const auto target = for64BitIDE ? system.nativeSystemFolder() : std::optional(system.systemFolder());
     if (!target) return;
@@ -105,12 +121,16 @@ void copyRuntimePackage(InstallContext& context, const std::string& folder, cons
     if (!context.state.UninstallLog) throw FatalError(cannotCopy(package));
     auto& registry = for64BitIDE ? context.platform.registry.view64() : context.platform.registry;
     const std::string named = text::withTrailingBackslash(system.systemFolder()) + package;
-    copied = RecordedFiles(context).HXCopySharedFile(source, text::withTrailingBackslash(*target) + package,
-                                                     {registry, named, for64BitIDE});
+    destination = text::withTrailingBackslash(*target) + package;
+    copied = RecordedFiles(context).HXCopySharedFile(source, destination, {registry, named, for64BitIDE});
   } catch (const PlatformError&) {
     // The system refused the folder, the file or its count: not copied.
   }
-  if (!copied) throw FatalError(cannotCopy(package));
+  if (copied) return;
+  // A program started after the check holds the package in place.
+  if (!destination.empty())
+    if (auto held = HeldFileMessage(context, destination)) throw FatalError(*held);
+  throw FatalError(cannotCopy(package));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "install/accept_destination.h"
 #include "install/messages.h"
 #include "install/release_removal.h"
+#include "install/files_in_use.h"
 #include "install/rollback.h"
 #include "setup/running_ide_warning.h"
 #include "util/fatal_error.h"
@@ -100,7 +101,11 @@ std::optional<RunOutcome> SetupRun::Install() {
   }
   context_.choices.checkedEnvironments = 0;
   for (const auto& item : environments_.items) context_.choices.checkedEnvironments += item.checked ? 1 : 0;
-  setup::WarnIfIDERunning(context_.platform.system, context_.platform.boxes);
+  setup::WarnIfIDERunning(context_.platform.system, context_.platform.boxes, context_.platform.processes);
+  // Before the first file is written, and before an older release is
+  // removed: the box has named the programs that hold the files, and the
+  // take-back leaves the machine as it was.
+  if (!CheckFilesInUse(context_)) return Stop("", SetupExitCode::FilesInUse);
   if (registrationWaits_)
     if (auto stopped = removeReleases()) return stopped;
   engine_.RunInstallation();

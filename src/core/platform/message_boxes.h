@@ -7,8 +7,8 @@ namespace hx::platform {
 
 // Plain: no icon.
 enum class BoxKind { Error, Warning, Information, Confirmation, Plain };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 class MessageBoxes {
  public:

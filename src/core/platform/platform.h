@@ -3,6 +3,7 @@
 
 #include "platform/file_system.h"
 #include "platform/message_boxes.h"
+#include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/system.h"
@@ -15,6 +16,9 @@ struct Platform {
   Shell& shell;
   MessageBoxes& boxes;
   System& system;
+  // The running programs; none where the system cannot tell (setup then
+  // finds no file in use before it writes).
+  Processes* processes = nullptr;
 };
 
 }  // namespace hx::platform

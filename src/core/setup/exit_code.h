@@ -9,8 +9,8 @@ enum class SetupExitCode : int {
   BadCommandLine = 2,      // nothing was changed
   AnotherSetupRunning = 3,
   NoEnvironment = 4,       // no environment to install into
-  // Kept for programs that hold the files setup must replace (nothing
-  // changed); no run ends with it yet.
+  // Programs hold files setup must replace: the check before the first
+  // write named them and the run was taken back (nothing changed).
   FilesInUse = 5,
   Cancelled = 6,           // the user confirmed Cancel; what the run changed is taken back
   MissingRights = 7,       // cannot write HKLM or the system folder; nothing was changed

@@ -1,5 +1,7 @@
 #include "setup/ide_catalogue.h"
 
+#include "util/text.h"
+
 namespace hx::setup {
 
 const std::array<IDECatalogueRow, kIDECount>& IDECatalogue() {
@@ -43,6 +45,20 @@ std::string MakerRoot(int row) {
   if (row <= 9) return kBorlandRoot;
   if (row <= 11) return kCodeGearRoot;
   return kEmbarcaderoRoot;
+}
+
+const char* IDEExecutable(int row) {
+  // Rows 0 to 2 are C++ Builder's, 3 to 6 Delphi's own; one program runs
+  // every personality from Delphi 2005 on.
+  if (row <= 2) return "bcb.exe";
+  if (row <= 6) return "delphi32.exe";
+  return "bds.exe";
+}
+
+bool IsIDEExecutable(const std::string& executable) {
+  for (const char* name : {"bcb.exe", "delphi32.exe", "bds.exe"})
+    if (text::equalsNoCase(executable, name)) return true;
+  return false;
 }
 
 void FillCatalogue(std::array<TTargetIDEInfo, kIDECount>& targetIDEs) {

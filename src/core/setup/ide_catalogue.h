@@ -35,6 +35,13 @@ std::string MakerRoot(int row);
 inline constexpr int kFirstMSBuildRow = 9;
 inline bool ReadsEnvOptions(int row) { return row >= kFirstMSBuildRow; }
 
+// The program file of the row's IDE: bcb.exe (C++ Builder 4 to 6),
+// delphi32.exe (Delphi 4 to 7), bds.exe (from Delphi 2005 on, the 64-bit
+// IDE of RAD Studio 12 and 13 included).
+const char* IDEExecutable(int row);
+// Whether a program file's name (any letter case) is that of some row's IDE.
+bool IsIDEExecutable(const std::string& executable);
+
 // Every row back to its built-in values; the per-product fields empty.
 void FillCatalogue(std::array<TTargetIDEInfo, kIDECount>& targetIDEs);
 

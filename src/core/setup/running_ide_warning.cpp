@@ -1,5 +1,9 @@
 #include "setup/running_ide_warning.h"
 
+#include <algorithm>
+
+#include "setup/ide_catalogue.h"
+
 namespace hx::setup {
 namespace {
 
@@ -18,15 +22,20 @@ bool LooksLikeRunningIDE(const std::string& fullTitle) {
          startsWith(title, "C++Builder");
 }
 
-void WarnIfIDERunning(platform::System& system, platform::MessageBoxes& boxes) {
-  for (const auto& title : system.topLevelWindowTitles()) {
-    if (!LooksLikeRunningIDE(title)) continue;
+bool IsRunningIDE(const platform::ProcessInfo& process) { return IsIDEExecutable(process.executable); }
+
+void WarnIfIDERunning(platform::System& system, platform::MessageBoxes& boxes, platform::Processes* processes) {
+  const auto titles = system.topLevelWindowTitles();
+  bool running = std::any_of(titles.begin(), titles.end(), LooksLikeRunningIDE);
+  if (!running && processes) {
+    const auto all = processes->running();
+    running = std::any_of(all.begin(), all.end(), IsRunningIDE);
+  }
+  if (running)
     boxes.show(platform::BoxKind::Warning,
                "Setup has detected that you didn't close your Delphi or C++ Builder IDE. This may cause an "
                "installation error. Please, close Delphi or C++ Builder IDE and press OK to continue.",
                platform::Buttons::Ok);
-    return;
-  }
 }
 
 }  // namespace hx::setup

@@ -43,6 +43,8 @@ void SetupLog::Line(const std::string& text) {
 
 platform::Answer LogBoxes::show(platform::BoxKind kind, const std::string& text, platform::Buttons buttons) {
   if (kind != platform::BoxKind::Confirmation) log_.Line(text);
+  // Nobody can close a program and try again: the run ends.
+  if (buttons == platform::Buttons::RetryCancel) return platform::Answer::Cancel;
   return buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
 }
 

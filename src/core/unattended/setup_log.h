@@ -30,8 +30,8 @@ class SetupLog {
 };
 
 // The message-box service of a silent run: nothing is shown. Questions are
-// answered Yes without a line (the destination is created without asking);
-// every other text goes to the log.
+// answered Yes without a line (the destination is created without asking),
+// an offer to retry Cancel; every other text goes to the log.
 class LogBoxes : public platform::MessageBoxes {
  public:
   explicit LogBoxes(SetupLog& log) : log_(log) {}

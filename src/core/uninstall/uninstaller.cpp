@@ -28,6 +28,14 @@ std::string NotAllUndoneText(const std::vector<UndoAction>& left, const std::str
          "\r\nClose the programs that use the product and run the uninstaller again as an administrator.";
 }
 
+std::string RestartToFinishText(const std::vector<std::string>& files) {
+  constexpr std::size_t kShown = 10;
+  std::string text = "These files are in use and are deleted when Windows next starts:\r\n";
+  for (std::size_t i = 0; i < files.size() && i < kShown; ++i) text += files[i] + "\r\n";
+  if (files.size() > kShown) text += "and " + std::to_string(files.size() - kShown) + " more\r\n";
+  return text + "\r\nRestart Windows to finish the uninstallation.";
+}
+
 Uninstaller::Uninstaller(platform::Platform& platform, UninstallerView& view, cmdline::Display display)
     : platform_(platform), view_(view), display_(display) {}
 
@@ -77,8 +85,14 @@ void Uninstaller::Timer1Timer() {
     }
     // Nothing restarts the machine by itself: the caller is told a restart
     // finishes the job.
-    if (Uninstall_->NotUndone().empty() && !Uninstall_->LeftForRestart().empty())
+    if (Uninstall_->NotUndone().empty() && !Uninstall_->LeftForRestart().empty()) {
       ExitCode_ = UninstallExitCode::RestartNeeded;
+      view_.SetProcessCaption(kRestartToFinishCaption);
+      // A silent run's caller reads 3010.
+      if (display_ == cmdline::Display::Interactive)
+        platform_.boxes.show(platform::BoxKind::Information, RestartToFinishText(Uninstall_->LeftForRestart()),
+                             platform::Buttons::Ok);
+    }
     if (!Uninstall_->NotUndone().empty()) {
       ExitCode_ = UninstallExitCode::NotAllUndone;
       // A silent run's caller reads the exit code and the log that stays.

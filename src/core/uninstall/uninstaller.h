@@ -24,6 +24,11 @@ std::string ProcessCaption(const std::string& productTitle);
 // What the user is told when some changes stay (at most ten named) in
 // `folder` with the uninstaller.
 std::string NotAllUndoneText(const std::vector<UndoAction>& left, const std::string& folder);
+// What the user is told when files in use (at most ten named) go only when
+// Windows next starts: a restart finishes the job.
+std::string RestartToFinishText(const std::vector<std::string>& files);
+// The process group's caption once the run needs the restart.
+inline constexpr const char* kRestartToFinishCaption = " Restart Windows to finish the uninstallation ";
 
 class UninstallerView {
  public:

@@ -33,7 +33,8 @@ std::string consoleText(const std::string& text) {
 }
 
 // The boxes setup would show, on a console. Questions are answered Yes (the
-// destination is created without asking); before the Finish steps every box
+// destination is created without asking), an offer to retry Cancel (a build
+// agent has nobody to close a program); before the Finish steps every box
 // but a warning reports why setup stops, afterwards information is output.
 class ConsoleBoxes : public platform::MessageBoxes {
  public:
@@ -48,6 +49,7 @@ class ConsoleBoxes : public platform::MessageBoxes {
       case BoxKind::Error:
       case BoxKind::Plain: err_ << consoleText(text) << "\n"; break;
     }
+    if (buttons == Buttons::RetryCancel) return Answer::Cancel;
     return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
   }
   bool finishing = false;
@@ -94,9 +96,12 @@ std::string offeredNames(const setup::EnvironmentList& list) {
   return names;
 }
 
-// setupkit's presenter: setup's message on standard error, 0 only when installed.
+// setupkit's presenter: setup's message on standard error, 0 only when
+// installed; files in use end with setup's own 5, which a build agent's
+// script may retry.
 int present(const install::RunOutcome& outcome, std::ostream& err) {
   if (!outcome.message.empty()) err << consoleText(outcome.message) << "\n";
+  if (outcome.code == setup::SetupExitCode::FilesInUse) return static_cast<int>(outcome.code);
   return outcome.end == install::RunEnd::Installed ? 0 : 1;
 }
 
@@ -143,7 +148,7 @@ std::optional<InstallArguments> ParseInstallArguments(const std::vector<std::str
 
 int RunInstall(platform::Platform& host, const InstallArguments& args, std::ostream& out, std::ostream& err) {
   ConsoleBoxes boxes(out, err);
-  platform::Platform platform{host.files, host.registry, host.shell, boxes, host.system};
+  platform::Platform platform{host.files, host.registry, host.shell, boxes, host.system, host.processes};
   const std::string folder = text::withTrailingBackslash(args.setupFolder);
   run::RunState state;
   try {

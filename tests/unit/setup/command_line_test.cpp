@@ -31,8 +31,8 @@ constexpr const char* kUsage =
     "with or without the wizard, and change nothing: setup never restarts Windows and closes no program.\r\n"
     "Options start with / or -, in any case.\r\n"
     "Exit codes: 0 installed, 1 setup failed, 2 bad command line, 3 another setup is running, "
-    "4 no environment to install into, 6 cancelled, 7 lacks the rights it needs, "
-    "8 a newer release is installed.";
+    "4 no environment to install into, 5 programs hold files it must replace, 6 cancelled, "
+    "7 lacks the rights it needs, 8 a newer release is installed.";
 
 TEST(SetupExitCode, NumbersAsScriptsTestThem) {
   EXPECT_EQ(static_cast<int>(SetupExitCode::Installed), 0);

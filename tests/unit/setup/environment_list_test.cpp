@@ -182,5 +182,37 @@ TEST(WarnIfIDERunning, WarnsOnceWhateverNumberOfMatches) {
   EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+// A current IDE titles its main window after the open project: it is known
+// by its program file, whichever catalogue row it is.
+TEST(WarnIfIDERunning, RecognisesTheIDEByItsProcess) {
+  struct Row {
+    const char* behaviour;
+    std::vector<std::string> executables;
+    bool warns;
+  };
+  const Row rows[] = {
+      {"RAD Studio, its window titled after the project", {"explorer.exe", "bds.exe"}, true},
+      {"Delphi 4 to 7, in capitals", {"DELPHI32.EXE"}, true},
+      {"C++ Builder 4 to 6", {"bcb.exe"}, true},
+      {"no IDE among the processes", {"explorer.exe", "notepad.exe", "bds.exe.bak", "mybds.exe"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.behaviour);
+    fakes::FakeSystem system;
+    fakes::FakeMessageBoxes boxes;
+    fakes::FakeProcesses processes;
+    system.titles = {"Program Manager", "Project1 - RAD Studio 12 Version 29.0"};
+    unsigned long id = 100;
+    for (const auto& executable : row.executables) processes.programs.push_back({{++id, executable, "", ""}, {}, {}});
+    WarnIfIDERunning(system, boxes, &processes);
+    EXPECT_EQ(boxes.shown.size(), row.warns ? 1u : 0u);
+  }
+  for (int row = 0; row < kIDECount; ++row) EXPECT_TRUE(IsIDEExecutable(IDEExecutable(row))) << row;
+  EXPECT_STREQ(IDEExecutable(2), "bcb.exe");
+  EXPECT_STREQ(IDEExecutable(6), "delphi32.exe");
+  EXPECT_STREQ(IDEExecutable(7), "bds.exe");
+  EXPECT_STREQ(IDEExecutable(27), "bds.exe");
+}
+
 }  // namespace
 }  // namespace hx::setup

@@ -16,7 +16,9 @@ namespace {
 
 using platform::RootKey;
 
-enum class Outcome { Installed, BadCommandLine, AnotherSetupRunning, NoEnvironment, DamagedPack, Cancelled, MissingRights };
+enum class Outcome {
+  Installed, BadCommandLine, AnotherSetupRunning, NoEnvironment, DamagedPack, FilesInUse, Cancelled, MissingRights
+};
 enum class FrontEnd { Wizard, Silent, VerySilent, SetupkitInstall };
 
 void PrepareMachine(fakes::FakePlatform& machine, Outcome outcome) {
@@ -30,6 +32,14 @@ void PrepareMachine(fakes::FakePlatform& machine, Outcome outcome) {
   if (outcome == Outcome::DamagedPack)
     machine.files.writeAll(std::string(install::testing::kSetupFolder) + "GD7.eid", "not a pack");
   if (outcome == Outcome::MissingRights) machine.registry.faults.failAlways("openKey", "CurrentVersion\\Uninstall");
+  // Delphi 7's runtime package, there already, loaded by a running IDE.
+  if (outcome == Outcome::FilesInUse) {
+    machine.files.addFile("C:\\WINDOWS\\system32\\GRt70.bpl", "earlier");
+    machine.processes.programs.push_back(
+        {{4812, "delphi32.exe", std::string(install::testing::kD7Root) + "\\Bin\\delphi32.exe", ""},
+         {"C:\\WINDOWS\\system32\\GRt70.bpl"},
+         {}});
+  }
 }
 
 // The wizard as main builds it; Next on every page with what it proposes,
@@ -72,7 +82,8 @@ int Silently(fakes::FakePlatform& machine, Outcome outcome, const std::string& d
   SetupFrontEnds frontEnds;
   frontEnds.unattended = [&](setup::TraceFile& trace, const setup::SetupCommandLine& line, SetupLog& log) {
     LogBoxes boxes(log);
-    platform::Platform platform{machine.files, machine.registry, machine.shell, boxes, machine.system};
+    platform::Platform platform{machine.files, machine.registry, machine.shell, boxes, machine.system,
+                                &machine.processes};
     const auto start = setup::StartSetup(platform, trace, {});
     if (start.outcome != setup::StartOutcome::Started) return setup::RefusedStartCode(start.outcome);
     run::RunState state;
@@ -147,6 +158,12 @@ TEST(ExitCodes, EachOutcomeOfEachFrontEnd) {
       {"/VERYSILENT: no environment detected", Outcome::NoEnvironment, FrontEnd::VerySilent, 4},
       {"setupkit install: no environment detected, a failure of the build agent", Outcome::NoEnvironment,
        FrontEnd::SetupkitInstall, 1},
+
+      // The wizard's user answers Cancel to the box that names the IDE.
+      {"wizard: files in use, Cancel", Outcome::FilesInUse, FrontEnd::Wizard, 5},
+      {"/SILENT: files in use", Outcome::FilesInUse, FrontEnd::Silent, 5},
+      {"/VERYSILENT: files in use", Outcome::FilesInUse, FrontEnd::VerySilent, 5},
+      {"setupkit install: files in use", Outcome::FilesInUse, FrontEnd::SetupkitInstall, 5},
 
       // /VERYSILENT shows no window to cancel in, setupkit install no Cancel.
       {"wizard: Cancel answered Yes", Outcome::Cancelled, FrontEnd::Wizard, 6},

@@ -26,11 +26,14 @@ TEST(LogBoxes, EveryTextButAQuestionIsOneLineOfTheLogAndNothingIsShown) {
             Answer::Ok);
   EXPECT_EQ(boxes.show(BoxKind::Error, "Cannot start. \r\nAnother setup is running. \r\n", Buttons::Ok), Answer::Ok);
   EXPECT_EQ(boxes.show(BoxKind::Information, "Restart the IDE.", Buttons::Ok), Answer::Ok);
+  // Nobody can close a program and try again.
+  EXPECT_EQ(boxes.show(BoxKind::Warning, "Programs hold files:\r\n\r\nbds", Buttons::RetryCancel), Answer::Cancel);
   EXPECT_EQ(machine.files.contents(kLog),
             "Setup was unable to find IDE\r\n"
             "Setup aborted. Error: File C:\\x does not exist.\r\n"
             "Cannot start. Another setup is running.\r\n"
-            "Restart the IDE.\r\n");
+            "Restart the IDE.\r\n"
+            "Programs hold files: bds\r\n");
   EXPECT_TRUE(machine.boxes.shown.empty());
 }
 

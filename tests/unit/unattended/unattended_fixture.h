@@ -38,7 +38,8 @@ struct SilentRun {
   setup::SetupCommandLine line;
   SetupLog log;
   LogBoxes boxes;
-  platform::Platform platform{machine.files, machine.registry, machine.shell, boxes, machine.system};
+  platform::Platform platform{machine.files, machine.registry, machine.shell, boxes, machine.system,
+                              &machine.processes};
   run::RunState state;
   install::InstallContext context;
   LoggedProgress progress{log, nullptr};

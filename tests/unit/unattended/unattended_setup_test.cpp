@@ -223,6 +223,33 @@ TEST(UnattendedSetup, AMissingSetupFileEndsWithOneBeforeAnyWindow) {
   EXPECT_FALSE(machine.files.folderExists("C:\\Program Files\\Halvex Grid"));
 }
 
+// A running IDE holds a package setup must replace: a silent run has nobody
+// to close it, so it names the IDE in the log, ends with 5 and leaves the
+// machine as it was.
+TEST(UnattendedSetup, FilesInUseEndWithFiveTheHoldersInTheLogAndNothingChanged) {
+  fakes::FakePlatform machine;
+  PrepareMachine(machine);
+  machine.files.addFile("C:\\WINDOWS\\system32\\GRt70.bpl", "another product's");
+  const auto before = install::testing::MachineState(machine);
+  machine.processes.programs.push_back(
+      {{4812, "delphi32.exe", std::string(install::testing::kD7Root) + "\\Bin\\delphi32.exe", ""},
+       {"C:\\WINDOWS\\system32\\GRt70.bpl"},
+       {}});
+  SilentRun run(machine, "/VERYSILENT /LOG=C:\\setup.log");
+  EXPECT_EQ(run.Run(), SetupExitCode::FilesInUse);
+  EXPECT_EQ(run.engine.InstallStatus, install::InstallState::Normal) << "the engine never ran";
+  EXPECT_EQ(run.Log(),
+            "Setup has detected that you didn't close your Delphi or C++ Builder IDE. This may cause an installation "
+            "error. Please, close Delphi or C++ Builder IDE and press OK to continue.\r\n"
+            "Programs hold files that setup must replace: Delphi 7 (delphi32.exe, process 4812) Files in use: "
+            "C:\\WINDOWS\\system32\\GRt70.bpl Close these programs, then choose Retry. Cancel ends setup without "
+            "changing anything.\r\n");
+  EXPECT_TRUE(machine.boxes.shown.empty());
+  run.state.UninstallLog.reset();
+  machine.files.deleteFile("C:\\setup.log");
+  EXPECT_EQ(install::testing::Difference(before, install::testing::MachineState(machine)), std::vector<std::string>{});
+}
+
 // Run without an administrator's rights, setup would skip the Add/Remove
 // Programs entry and fail on the runtime packages at the end of its run: it
 // says so first, with a code of its own, and changes nothing.

@@ -234,6 +234,21 @@ TEST(RestartToFinish, AFileLeftForTheNextRestartEndsWith3010) {
       EXPECT_EQ(window.uninstaller.ExitCode(), row.code);
       EXPECT_EQ(files.scheduledAtReboot(), row.atRestart);
       EXPECT_FALSE(files.fileExists("C:\\Dest\\Lib\\a.dcu")) << "the rest is undone";
+      // The window says a restart finishes the job, and the user's box names
+      // the files it waits for; a silent run's caller reads the code.
+      const auto& events = window.view.events;
+      const bool captioned = std::find(events.begin(), events.end(),
+                                       "caption [ Restart Windows to finish the uninstallation ]") != events.end();
+      EXPECT_EQ(captioned, !row.restartRefused);
+      std::vector<std::string> boxes;
+      for (const auto& box : window.machine.fake.boxes.shown)
+        if (box.kind == platform::BoxKind::Information) boxes.push_back(box.text);
+      if (display == Display::Interactive && !row.restartRefused)
+        EXPECT_EQ(boxes, std::vector<std::string>{"These files are in use and are deleted when Windows next "
+                                                  "starts:\r\nC:\\Dest\\b.dll\r\n\r\nRestart Windows to finish the "
+                                                  "uninstallation."});
+      else
+        EXPECT_EQ(boxes, std::vector<std::string>{});
     }
 }
 

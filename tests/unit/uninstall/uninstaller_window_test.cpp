@@ -121,6 +121,8 @@ TEST(Timer1Timer, RunsTheStepsOnceWithTicksThenEnablesFinish) {
                                     "gauge 100", "tick 2", "gauge 100", "tick 2",
                                     "gauge 100", "tick 3", "gauge 100", "tick 3",
                                     "gauge 100", "tick 4", "gauge 100", "tick 4",
+                                    // b.dll goes at the next restart
+                                    "caption [ Restart Windows to finish the uninstallation ]",
                                     "finish on", "gauge 100",
                                 }));
   EXPECT_EQ(window.machine.fake.system.messagePumps - pumpsBefore, 13) << "after every report and once at the end";
