@@ -273,7 +273,9 @@ TEST_P(BatchFile, RemovesTheUninstallerTheLogItselfAndTheFolderOnlyWhenAsked) {
   p.files.writeAll(root + "uninstall.exe", "must stay");
   const std::string bat = folder + "uninstall.bat";
   const auto oemFolder = GetParam().byOwnPlace ? std::nullopt : p.system.ansiToOem(folder);
-  if (!GetParam().byOwnPlace) ASSERT_TRUE(oemFolder) << "the OEM code page cannot hold " << folder;
+  if (!GetParam().byOwnPlace) {
+    ASSERT_TRUE(oemFolder) << "the OEM code page cannot hold " << folder;
+  }
   const auto waits = GetParam().shippedWaits ? uninstall::BatchWaits{} : uninstall::BatchWaits{1, 1};
   p.files.writeAll(bat, uninstall::BatchFileText(oemFolder, GetParam().removeFolder, waits));
 
@@ -284,7 +286,9 @@ TEST_P(BatchFile, RemovesTheUninstallerTheLogItselfAndTheFolderOnlyWhenAsked) {
   if (GetParam().removeFolder) waitUntil([&] { return !p.files.folderExists(folder); }, 15000);
   for (const char* own : {"uninstall.exe", "uninstall.log", "uninstall.bat"})
     EXPECT_FALSE(p.files.fileExists(folder + own)) << own;
-  if (GetParam().folderGoesUnderWine) EXPECT_EQ(p.files.folderExists(folder), !GetParam().removeFolder);
+  if (GetParam().folderGoesUnderWine) {
+    EXPECT_EQ(p.files.folderExists(folder), !GetParam().removeFolder);
+  }
   EXPECT_TRUE(p.files.fileExists(root + "uninstall.exe"));
 }
 

@@ -38,7 +38,7 @@ struct InstallContext {
   setup::TSetupSettings Settings;  // a copy of the product being installed
   // The last confirmation of the destination page, taken back when the page
   // is confirmed again.
-  std::optional<ConfirmedDestination> confirmed;
+  std::optional<ConfirmedDestination> confirmed{};
 
   void trace(const std::string& text) const {
     if (writeTrace) writeTrace(text);

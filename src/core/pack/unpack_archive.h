@@ -24,7 +24,7 @@ struct UnpackServices {
   std::string headerPassphrase = build::kPackPassphrase;
   // Asked after each message pump; true stops the unpacking there, raising
   // hx::Cancelled (what was written stays).
-  std::function<bool()> cancelRequested;
+  std::function<bool()> cancelRequested{};
   // Threads decoding ahead of the files being written; 0: one per core.
   // With 1 everything happens on the calling thread.
   unsigned threads = 0;

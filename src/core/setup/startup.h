@@ -35,7 +35,7 @@ struct SetupWindows {
   // Returns when setup is asked to end.
   std::function<void()> runMessageLoop;
   // How the run ended, once the loop has returned (the wizard's outcome).
-  std::function<SetupExitCode()> exitCode;
+  std::function<SetupExitCode()> exitCode{};
 };
 
 // The checks before setup's first window, in this order: the trace

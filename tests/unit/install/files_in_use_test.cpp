@@ -110,7 +110,7 @@ TEST(FilesToReplace, TheExistingFilesOfEveryPackAndTheSystemFoldersPackages) {
   ASSERT_TRUE(setup.Accept());
   setup::MarkSelectedIDEs(setup.prepared.environments, setup.context.runSettings(), setup.state.IDEs);
   const auto files = FilesToReplace(setup.context);
-  for (const std::string expected :
+  for (const std::string& expected :
        {std::string(kDest) + "\\License.txt", std::string(kDest) + "\\Demos\\Demo.bpr",
         std::string(kDest) + "\\Source\\GUnit.pas", std::string(kDest) + "\\Source\\Sub\\Extra.pas",
         std::string(kDest) + "\\Lib\\Delphi 7\\GRt70.bpl", std::string(kDest) + "\\Lib\\Delphi 7\\x64\\GUnit.dcu",

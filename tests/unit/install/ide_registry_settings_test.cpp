@@ -414,7 +414,9 @@ TEST_P(Ide64, RegistersThe64BitPackageInTheIdesOwnList) {
   const auto entries = logEntries();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), line), c.recorded ? 1 : 0) << ::testing::PrintToString(entries);
   for (const auto& entry : entries)
-    if (!c.recorded) EXPECT_EQ(entry.find("x64 |"), std::string::npos) << entry;
+    if (!c.recorded) {
+      EXPECT_EQ(entry.find("x64 |"), std::string::npos) << entry;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

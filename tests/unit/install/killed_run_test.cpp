@@ -135,7 +135,9 @@ TEST(KilledRun, OnAnotherVolumeThanItsBackupTheFilesAreCopiedAndStillComeBack) {
     const Earlier earlier(machine, true, dest);
     const int movesBefore = machine.files.faults.calls("moveFile");
     KilledRun(machine, "copyFile", n, dest);
-    if (n == calls) EXPECT_GT(machine.files.faults.calls("moveFile"), movesBefore) << "a move was tried";
+    if (n == calls) {
+      EXPECT_GT(machine.files.faults.calls("moveFile"), movesBefore) << "a move was tried";
+    }
     Uninstall(machine, earlier.entryLog);
     EXPECT_EQ(UndocumentedDifference(earlier.clean, MachineState(machine)), std::vector<std::string>{});
   }

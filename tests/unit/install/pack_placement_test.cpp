@@ -164,7 +164,9 @@ TEST_F(Placement, The64BitRuntimePackageGoesIntoThe64BitSystemFolder) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(m.files.contents("C:\\WINDOWS\\system32\\Rt.bpl"), "32-bit");
     EXPECT_EQ(m.files.fileExists("C:\\WINDOWS\\Sysnative\\Rt64.bpl"), c.copied);
-    if (c.copied) EXPECT_EQ(m.files.contents("C:\\WINDOWS\\Sysnative\\Rt64.bpl"), "64-bit");
+    if (c.copied) {
+      EXPECT_EQ(m.files.contents("C:\\WINDOWS\\Sysnative\\Rt64.bpl"), "64-bit");
+    }
     EXPECT_FALSE(m.files.fileExists("C:\\WINDOWS\\system32\\Rt64.bpl"));
     s.UninstallLog.reset();
     const std::string log = m.files.contents("C:\\P\\uninstall.log");

@@ -363,7 +363,7 @@ TEST(Rollback, AChangeThatCannotBeUndoneIsLeftNamedAndTheRestGoes) {
                                       "+ " + inUse + " = " + machine.files.contents(inUse)}));
   // Deleting it when Windows starts again could hit the next installation.
   EXPECT_EQ(machine.files.scheduledAtReboot(), std::vector<std::string>{});
-  for (const std::string named : {"Rollback: could not delete file " + inUse,
+  for (const std::string& named : {"Rollback: could not delete file " + inUse,
                                   "Rollback: could not remove folder " + std::string(kDest) + "\\Source if empty",
                                   "Rollback: could not remove folder " + std::string(kDest)})
     EXPECT_NE(std::find(trace.begin(), trace.end(), named), trace.end()) << named;

@@ -116,7 +116,9 @@ TEST(Rijndael, RoundTripsEveryLength) {
     const std::string text = testing::noisyText(n, static_cast<std::uint32_t>(n));
     std::vector<std::uint8_t> buffer(text.begin(), text.end());
     TCipher_Rijndael("pass phrase").EncipherBuffer(buffer.data(), buffer.data(), n);
-    if (n >= 4) EXPECT_NE(std::string(buffer.begin(), buffer.end()), text) << n;
+    if (n >= 4) {
+      EXPECT_NE(std::string(buffer.begin(), buffer.end()), text) << n;
+    }
     TCipher_Rijndael("pass phrase").DecipherBuffer(buffer.data(), buffer.data(), n);
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), text) << n;
   }

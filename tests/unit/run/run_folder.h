@@ -18,7 +18,7 @@ struct RunFolderOptions {
   bool logo = true;
   std::vector<std::string> environments = {"D7"};  // sections with a library pack
   std::string installHelp = "no";
-  std::string upgradeCode;  // [Main] UpgradeCode, none when empty
+  std::string upgradeCode{};  // [Main] UpgradeCode, none when empty
 };
 
 inline constexpr const char* kRunFolder = "C:\\Setup\\";

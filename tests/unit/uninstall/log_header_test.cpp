@@ -182,7 +182,7 @@ TEST(LogHeader, AMissingLogIsReportedWithoutWaiting) {
 }
 
 TEST(LogHeader, TheLogIsClosedOnceLoadedOrRejected) {
-  for (const std::string bytes : {kHeader + "F\tC:\\Dest\\a.dll\r\n", std::string("F\tC:\\Dest\\a.dll\r\n")}) {
+  for (const std::string& bytes : {kHeader + "F\tC:\\Dest\\a.dll\r\n", std::string("F\tC:\\Dest\\a.dll\r\n")}) {
     Machine machine;
     machine.writeLog(bytes);
     try {

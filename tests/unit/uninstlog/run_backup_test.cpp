@@ -244,7 +244,9 @@ TEST(MoveAside, TheFileGoesAsideByNameAndComesBackAsItWas) {
       files.setReadOnly("C:\\Dest\\a.dcu", c.writtenReadOnly);
     }
     backup.MoveAside("C:\\Dest\\a.dcu");  // kept before: the run's file stays
-    if (c.written) EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), *c.written);
+    if (c.written) {
+      EXPECT_EQ(files.contents("C:\\Dest\\a.dcu"), *c.written);
+    }
     EXPECT_EQ(backup.PutBack(), std::vector<std::string>{});
     EXPECT_EQ(files.faults.calls("copyFile"), 0) << "back by name too";
     EXPECT_EQ(machine.state(), before);
