@@ -6,10 +6,7 @@
 namespace hx::apps {
 namespace {
 
-// Posted once the window exists: the wizard (or the silent run) starts as
-// soon as the message loop runs, with the background already shown, and no
-// sooner than that. A timer here would only add its interval to start-up.
-constexpr UINT kShowWizard = WM_APP + 1;
+constexpr UINT_PTR kTimer1 = 1;
 constexpr int kTitleLeft = 300, kTitleTop = 40, kLogoLeft = 10, kLogoTop = 10;
 
 }  // namespace
@@ -24,7 +21,7 @@ void BackgroundWindow::Create(std::function<void()> showWizard, HWND application
   showWizard_ = std::move(showWizard);
   // Owned, it has no task bar button of its own: the application's is setup's.
   create("TfrmBack", "frmBack", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, application, 0);
-  PostMessageA(handle(), kShowWizard, 0, 0);
+  startTimer(kTimer1, 100);
 }
 
 void BackgroundWindow::Show() {
@@ -56,8 +53,9 @@ void BackgroundWindow::LoadLogo(const std::string& path) {
   InvalidateRect(handle(), nullptr, FALSE);
 }
 
-void BackgroundWindow::ShowWizardNow() {
+void BackgroundWindow::Timer1Timer() {
   if (!showWizard_) return;
+  stopTimer(kTimer1);
   auto show = std::move(showWizard_);
   show();
 }
@@ -103,8 +101,8 @@ void BackgroundWindow::paint(HDC dc) {
 
 LRESULT BackgroundWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case kShowWizard:
-      ShowWizardNow();
+    case WM_TIMER:
+      if (wParam == kTimer1) Timer1Timer();
       return 0;
     case WM_ERASEBKGND:
       return 1;

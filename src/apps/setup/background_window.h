@@ -28,7 +28,7 @@ class BackgroundWindow : public win32::Window, public wizard::BackgroundView {
   LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void ShowWizardNow();
+  void Timer1Timer();
   void paint(HDC dc);
   void paintGradient(int width, int height);
 
