@@ -238,5 +238,55 @@ TEST_F(FilesInUse, AnUninstallWithAFileHeldEndsWith3010AndTheFileInPendingFileRe
   p.files.removeFolder(s.destination);
 }
 
+// Started by a user, the uninstaller names the file it leaves for the
+// restart in a box, and its window then says a restart finishes the job
+// with its steps still drawn: the group box's new caption used to paint
+// over the step list inside it.
+TEST_F(FilesInUse, TheUninstallersWindowNamesTheFileLeftForTheRestartAndStillShowsItsSteps) {
+  const auto s = makeSetupFolder(p, {.name = "In Use Window"});
+  ASSERT_EQ(silently(s), 0);
+  const std::string held = s.destination + "\\Overview.txt";
+  startHolder("open", held);
+  const auto earlierPending = pendingRenames();
+
+  const auto command = p.registry.readString(
+      RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", "UninstallString");
+  ASSERT_TRUE(command.has_value());
+  Process uninstall(*command, "C:\\");
+  HWND confirm = waitForMessageBox("Confirm", 20000);
+  ASSERT_NE(confirm, nullptr) << "no confirmation box";
+  ASSERT_TRUE(pressButton(confirm, "&Yes"));
+  HWND box = waitForMessageBox("Information", 60000);
+  ASSERT_NE(box, nullptr) << "no box naming the file";
+  const std::string named = messageBoxText(box);
+  EXPECT_EQ(named.rfind("These files are in use and are deleted when Windows next starts:\r\n", 0), 0u) << named;
+  EXPECT_NE(text::upperAscii(named).find(text::upperAscii(held)), std::string::npos) << named;
+  EXPECT_NE(named.find("Restart Windows to finish the uninstallation."), std::string::npos) << named;
+  ASSERT_TRUE(pressButton(box, "OK"));
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }, 20000));
+
+  HWND form = FindWindowA("TForm1", nullptr);
+  ASSERT_NE(form, nullptr);
+  EXPECT_NE(findControl(listControls(form), " Restart Windows to finish the uninstallation "), nullptr);
+  HWND steps = FindWindowExA(form, nullptr, "ListBox", nullptr);
+  ASSERT_NE(steps, nullptr);
+  RECT inside;
+  GetClientRect(steps, &inside);
+  MapWindowPoints(steps, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+  bool text = false;
+  for (const COLORREF c : screenPixels(inside))
+    text = text || (GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60);
+  EXPECT_TRUE(text) << "the step list is not drawn after the caption changed";
+
+  ASSERT_TRUE(pressButton(form, "&Finish"));
+  EXPECT_EQ(uninstall.wait(20000), 3010);
+  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(keptUninstallerFolder("MyLib")); }, 40000));
+  EXPECT_TRUE(waitUntil([&] { return !p.files.fileExists(s.destination + "\\uninstall.exe"); }, 30000));
+  endHolder();
+  restorePendingRenames(earlierPending);
+  p.files.deleteFile(held);
+  p.files.removeFolder(s.destination);
+}
+
 }  // namespace
 }  // namespace hx::e2e

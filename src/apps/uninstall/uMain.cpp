@@ -56,7 +56,12 @@ void UninstallerWindow::createControls() {
   for (const char* item : uninstall::kStepItems) clbUninstallProcess_.add(item, false);
 }
 
-void UninstallerWindow::SetProcessCaption(const std::string& caption) { gbProcess_.setText(caption); }
+void UninstallerWindow::SetProcessCaption(const std::string& caption) {
+  gbProcess_.setText(caption);
+  // The group box paints its whole face for a new caption, over the step
+  // list inside it and the list's border: the list is drawn again on top.
+  RedrawWindow(clbUninstallProcess_.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
 
 void UninstallerWindow::SetGauge(int percent) {
   gProgress_.setProgress(percent);
