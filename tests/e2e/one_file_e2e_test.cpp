@@ -21,12 +21,6 @@ const std::string kBase = "C:\\HxE2E\\OneFile\\";
 const std::string kOneFile = kBase + "controls.exe";
 const std::string kDest = kBase + "Dest\\Halvex Controls";
 
-std::string samplesFolder() {
-  std::string path = "Z:" HX_SAMPLES_DIR;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path + "\\";
-}
-
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 std::string tempFolder() {

@@ -8,6 +8,13 @@
 #include "pack/pack_writer.h"
 
 namespace hx::e2e {
+
+std::string samplesFolder() {
+  std::string path = "Z:" HX_SAMPLES_DIR;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path + "\\";
+}
+
 namespace {
 
 using platform::RootKey;

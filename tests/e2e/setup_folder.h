@@ -10,6 +10,9 @@
 
 namespace hx::e2e {
 
+// The source tree's samples as Wine shows the host's root, with a trailing backslash.
+std::string samplesFolder();
+
 struct SetupFolderOptions {
   std::string name;             // distinct per case: the folders below C:\HxE2E\<name>
   bool noLibFiles = false;      // no library packs, no environments page

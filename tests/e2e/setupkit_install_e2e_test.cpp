@@ -20,13 +20,6 @@ using platform::RootKey;
 const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const std::string kSharedDlls = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-// The source tree's samples as Wine shows the host's root.
-std::string samplesFolder() {
-  std::string path = "Z:" HX_SAMPLES_DIR;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path + "\\";
-}
-
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 class SetupkitInstall : public SetupProgram {

@@ -24,12 +24,6 @@ using platform::RootKey;
 const std::string kEntries = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const std::string kDest = "C:\\HxE2E\\Zeta\\Dest\\Zeta Grid";
 
-std::string samplesFolder() {
-  std::string path = "Z:" HX_SAMPLES_DIR;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path + "\\";
-}
-
 std::string inQuotes(const std::string& path) { return "\"" + path + "\""; }
 
 struct Release {
