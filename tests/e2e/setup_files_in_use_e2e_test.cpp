@@ -112,6 +112,36 @@ class FilesInUse : public SetupProgram {
     EXPECT_TRUE(runQuietUninstaller(*quiet, s.destination));
   }
 
+  // An installation whose Overview.txt the stand-in IDE holds open, for
+  // the uninstaller to leave for the restart.
+  struct HeldInstallation {
+    SetupFolder setup;
+    std::string held;
+    std::optional<std::string> earlierPending;
+  };
+  HeldInstallation installAndHold(const std::string& name) {
+    HeldInstallation h{makeSetupFolder(p, {.name = name}), "", std::nullopt};
+    EXPECT_EQ(silently(h.setup), 0);
+    h.held = h.setup.destination + "\\Overview.txt";
+    startHolder("open", h.held);
+    h.earlierPending = pendingRenames();
+    return h;
+  }
+  // The uninstaller goes all the same, by its batch file; then what the
+  // restart would do, so that the machine is clean for the next case.
+  void uninstallerGoneThenRestart(const HeldInstallation& h) {
+    EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(keptUninstallerFolder("MyLib")); }, 40000));
+    EXPECT_TRUE(waitUntil([&] { return !p.files.fileExists(h.setup.destination + "\\uninstall.exe"); }, 30000));
+    endHolder();
+    restorePendingRenames(h.earlierPending);
+    p.files.deleteFile(h.held);
+    p.files.removeFolder(h.setup.destination);
+  }
+  std::optional<std::string> entryValue(const std::string& name) {
+    return p.registry.readString(RootKey::LocalMachine,
+                                 "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", name);
+  }
+
   std::unique_ptr<Process> setup_, holder_;
 };
 
@@ -207,14 +237,11 @@ TEST_F(FilesInUse, TheWizardNamesTheIDEThatLoadedAPackageAndRetryInstallsOnceItH
 // Session Manager's list names it, and the exit code says a restart
 // finishes the job.
 TEST_F(FilesInUse, AnUninstallWithAFileHeldEndsWith3010AndTheFileInPendingFileRenameOperations) {
-  const auto s = makeSetupFolder(p, {.name = "In Use Uninstall"});
-  ASSERT_EQ(silently(s), 0);
-  const std::string held = s.destination + "\\Overview.txt";
-  startHolder("open", held);
-  const auto earlierPending = pendingRenames();
+  const auto h = installAndHold("In Use Uninstall");
+  ASSERT_FALSE(HasFailure()) << "the silent installation before it failed";
+  const std::string& held = h.held;
 
-  const auto quiet = p.registry.readString(
-      RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", "QuietUninstallString");
+  const auto quiet = entryValue("QuietUninstallString");
   ASSERT_TRUE(quiet.has_value());
   Process uninstall(*quiet, "C:\\");
   const auto run = watchUntilEnd(uninstall, 120000);
@@ -223,19 +250,8 @@ TEST_F(FilesInUse, AnUninstallWithAFileHeldEndsWith3010AndTheFileInPendingFileRe
   const std::string pending = pendingRenames().value_or("");
   EXPECT_NE(text::upperAscii(pending).find(text::upperAscii("\\??\\" + held)), std::string::npos) << pending;
   EXPECT_TRUE(p.files.fileExists(held)) << "held, it is deleted only at the restart";
-  EXPECT_FALSE(p.registry.readString(RootKey::LocalMachine,
-                                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", "DisplayName")
-                   .has_value())
-      << "the rest is uninstalled";
-
-  // The uninstaller itself goes all the same, by its batch file.
-  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(keptUninstallerFolder("MyLib")); }, 40000));
-  EXPECT_TRUE(waitUntil([&] { return !p.files.fileExists(s.destination + "\\uninstall.exe"); }, 30000));
-  // What the restart would do, so that the machine is clean for the next case.
-  endHolder();
-  restorePendingRenames(earlierPending);
-  p.files.deleteFile(held);
-  p.files.removeFolder(s.destination);
+  EXPECT_FALSE(entryValue("DisplayName").has_value()) << "the rest is uninstalled";
+  uninstallerGoneThenRestart(h);
 }
 
 // Started by a user, the uninstaller names the file it leaves for the
@@ -243,14 +259,11 @@ TEST_F(FilesInUse, AnUninstallWithAFileHeldEndsWith3010AndTheFileInPendingFileRe
 // with its steps still drawn: the group box's new caption used to paint
 // over the step list inside it.
 TEST_F(FilesInUse, TheUninstallersWindowNamesTheFileLeftForTheRestartAndStillShowsItsSteps) {
-  const auto s = makeSetupFolder(p, {.name = "In Use Window"});
-  ASSERT_EQ(silently(s), 0);
-  const std::string held = s.destination + "\\Overview.txt";
-  startHolder("open", held);
-  const auto earlierPending = pendingRenames();
+  const auto h = installAndHold("In Use Window");
+  ASSERT_FALSE(HasFailure()) << "the silent installation before it failed";
+  const std::string& held = h.held;
 
-  const auto command = p.registry.readString(
-      RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MyLib", "UninstallString");
+  const auto command = entryValue("UninstallString");
   ASSERT_TRUE(command.has_value());
   Process uninstall(*command, "C:\\");
   HWND confirm = waitForMessageBox("Confirm", 20000);
@@ -280,12 +293,7 @@ TEST_F(FilesInUse, TheUninstallersWindowNamesTheFileLeftForTheRestartAndStillSho
 
   ASSERT_TRUE(pressButton(form, "&Finish"));
   EXPECT_EQ(uninstall.wait(20000), 3010);
-  EXPECT_TRUE(waitUntil([&] { return !p.files.folderExists(keptUninstallerFolder("MyLib")); }, 40000));
-  EXPECT_TRUE(waitUntil([&] { return !p.files.fileExists(s.destination + "\\uninstall.exe"); }, 30000));
-  endHolder();
-  restorePendingRenames(earlierPending);
-  p.files.deleteFile(held);
-  p.files.removeFolder(s.destination);
+  uninstallerGoneThenRestart(h);
 }
 
 }  // namespace
