@@ -36,11 +36,16 @@ class RecordingLog : public pack::ChangeRecorder {
     return moveReplaced && files_.deleteFile(fileName);
   }
 
+  // With `keepUnchanged`, a file holding the entry's bytes may stay: "U\t<file>".
+  bool MayKeepUnchanged(const std::string&) override { return keepUnchanged; }
+  void KeptUnchanged(const std::string& fileName) override { lines.push_back("U\t" + fileName); }
+
   std::vector<std::string> lines;
   std::vector<std::string> replaced;
   bool refuseFolders = false;
   bool refuseReplacing = false;
   bool moveReplaced = false;
+  bool keepUnchanged = false;
 
  private:
   platform::FileSystem& files_;

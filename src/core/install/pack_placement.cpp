@@ -44,6 +44,10 @@ class RunRecorder : public pack::ChangeRecorder {
     lastReplaced = fileName;
     return files_.KeepEarlier(fileName);
   }
+  // A project file is rewritten after unpacking (its library paths): only
+  // one this run wrote itself, never one that was there.
+  bool MayKeepUnchanged(const std::string& fileName) override { return !IsProjectFile(fileName); }
+  void KeptUnchanged(const std::string& fileName) override { files_.AddUnchanged(fileName); }
   // The file the unpacker last went to write over: the one a program may
   // still hold when writing fails.
   std::string lastReplaced;
@@ -216,7 +220,10 @@ void CopyProductDocuments(InstallContext& context, bool readme, bool license, bo
     if (!context.state.UninstallLog) throw FatalError(kCannotWriteLicense);
     std::string text;
     for (const auto& line : context.choices.agreementLines) text += line + "\r\n";
-    const std::string target = under(dest, "license.txt");
+    // Written over the pack's agreement, if it brought one, under that
+    // name's spelling: a file the unpacker left as it was keeps its name.
+    std::string target = under(dest, "license.txt");
+    if (const auto there = files.findFiles(target); there.size() == 1) target = under(dest, there.front());
     RunRecorder recorder(context);
     try {
       // Recorded before its bytes: a file that a full disk leaves empty is

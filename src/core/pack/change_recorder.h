@@ -1,6 +1,6 @@
 // What the unpacker needs from whoever records its changes: create folders
 // with their missing parents and record them, record created files, and
-// learn of a file about to be written over.
+// learn of a file about to be written over or left as it was.
 #pragma once
 
 #include <string>
@@ -21,6 +21,12 @@ class ChangeRecorder {
   // spares the unpacker a look for it. Whatever fails afterwards ends the
   // run, which is then taken back.
   virtual bool Replacing(const std::string& /*fileName*/) { return false; }
+  // Whether a file that is there and already holds the entry's bytes may
+  // stay as it is (then told to KeptUnchanged) rather than be written anew.
+  virtual bool MayKeepUnchanged(const std::string& /*fileName*/) { return false; }
+  // Such a file stayed: it is as much the installation's as one written,
+  // but it was there before, and taking the run back leaves it.
+  virtual void KeptUnchanged(const std::string& fileName) { AddFile(fileName); }
 };
 
 }  // namespace hx::pack

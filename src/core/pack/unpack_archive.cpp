@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "pack/decode_ahead.h"
+#include "pack/entry_output.h"
 #include "pack/file_block_decoder.h"
-#include "pack/inst_file_stream.h"
 #include "pack/pack_reader.h"
 #include "util/text.h"
 
@@ -84,66 +84,45 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
     if (entry.isFolder()) continue;
 
     const std::string target = folder + entry.name;
-    // One look per file: gone once moved aside or deleted; a file that
-    // stays (read-only) is cleared and truncated by the stream.
-    bool there = files.fileExists(target);
-    if (there) there = !(LogChanges && services.log->Replacing(target)) && !files.deleteFile(target);
-    TInstFileStream out(files, target, platform::OpenMode::Create, LogChanges, services.log,
-                        there ? TInstFileStream::Target::ToldThere : TInstFileStream::Target::NothingThere);
+    EntryOutput out(files, services.log, LogChanges, target, entry);
     if (entry.blockSize < 1) continue;
 
     doneBytes += entry.blockSize;
     if (ahead) {
       using Kind = DecodedPiece::Kind;
-      std::unique_ptr<platform::File> anew;  // the target opened again, empty
-      bool wrote = false;
-      // What was written of a block found damaged (or decoded anew) goes:
-      // the file is left as decoding it whole before writing left it.
-      const auto empty = [&] {
-        if (!wrote) return;
-        anew.reset();
-        out.close();
-        anew = files.open(target, platform::OpenMode::Create, platform::Share::Exclusive);
-        wrote = false;
-      };
       for (DecodedPiece step = std::move(first); step.kind != Kind::End;) {
+        // What was written of a block found damaged (or decoded anew) goes:
+        // the file is left as decoding it whole before writing left it.
         if (step.kind == Kind::Failed) {
-          empty();
+          out.restart();
           std::rethrow_exception(step.error);
         }
         if (step.kind == Kind::Damaged) {
-          empty();
+          out.restart();
           throw EFileBlockDamaged(decompressError(entry.blockSize, step.reached, target));
         }
-        if (step.kind == Kind::Again) empty();
+        if (step.kind == Kind::Again) out.restart();
         if (step.kind == Kind::Bytes) {
-          if (!step.bytes.empty()) (anew ? *anew : out.file()).write(step.bytes.data(), step.bytes.size());
-          wrote = wrote || !step.bytes.empty();
+          out.write(step.bytes.data(), step.bytes.size());
           ahead->giveBack(std::move(step.bytes));
         }
         // Messages run while the rest of a started file is decoded, but a
         // Cancel waits for the next file: a file is written whole or not at all.
         step = ahead->next(i, [&] { services.system.processMessages(); });
       }
-      anew.reset();
     } else {
       // Written as it is decoded: a large file then needs no buffer of its
       // own size, whose fresh pages would cost more than the writes. A
-      // damaged block leaves the file empty, as decoding it whole first did.
-      bool wrote = false;
+      // damaged block leaves the file empty, as decoding it whole first did
+      // (a file compared with is left as it was).
       try {
-        reader.readBlockTo(entry, target, [&](const std::uint8_t* data, std::size_t length) {
-          wrote = true;
-          out.file().write(data, length);
-        });
+        reader.readBlockTo(entry, target, [&](const std::uint8_t* data, std::size_t length) { out.write(data, length); });
       } catch (const EFileBlockDamaged&) {
-        if (wrote) {
-          out.close();
-          files.open(target, platform::OpenMode::Create, platform::Share::Exclusive);
-        }
+        out.restart();
         throw;
       }
     }
+    out.finish();
     out.close();
 
     if (ProgressCallback) {

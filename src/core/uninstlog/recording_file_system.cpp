@@ -170,4 +170,9 @@ void RecordingFileSystem::AddFile(const std::string& fileName) {
   if (journal_) journal_->Add([&files = files_, fileName] { files.deleteFile(fileName); });
 }
 
+void RecordingFileSystem::AddUnchanged(const std::string& fileName) {
+  if (backup_) backup_->NoteUnchanged(fileName);
+  log("").WriteEntry(FileEntry(fileName));
+}
+
 }  // namespace hx::uninstlog

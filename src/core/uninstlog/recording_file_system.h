@@ -44,6 +44,10 @@ class RecordingFileSystem {
   // Records a file created by other means (a stream); when the log cannot
   // take it, the creator takes the file back.
   void AddFile(const std::string& fileName);
+  // Records a file that was there already with the bytes setup would have
+  // written, and stays as it was: the uninstaller removes it with the
+  // others, but taking the run back leaves it.
+  void AddUnchanged(const std::string& fileName);
   // Before a file that is there is replaced whole by other means (deleted,
   // or created anew) and never read again: keeps it for taking the run back,
   // moved aside where it can be, so that it may be gone from its name when

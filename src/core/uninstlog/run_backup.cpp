@@ -232,6 +232,7 @@ RunBackup::RunBackup(RunBackup&& other) noexcept
       madeFolders_(std::exchange(other.madeFolders_, {})),
       kept_(std::exchange(other.kept_, {})),
       byPath_(std::exchange(other.byPath_, {})),
+      unchanged_(std::exchange(other.unchanged_, {})),
       undos_(std::exchange(other.undos_, {})),
       copies_(other.copies_) {}
 
@@ -242,7 +243,9 @@ std::string RunBackup::copyPath(int number) const { return copyPathIn(folder_, n
 bool RunBackup::known(const std::string& path) const { return byPath_.count(text::upperAscii(path)) > 0; }
 
 void RunBackup::remember(Kept kept) {
-  byPath_[text::upperAscii(kept.path)] = kept_.size();
+  std::string key = text::upperAscii(kept.path);
+  unchanged_.erase(key);
+  byPath_[std::move(key)] = kept_.size();
   kept_.push_back(std::move(kept));
 }
 
@@ -323,7 +326,7 @@ bool RunBackup::MoveAside(const std::string& path) {
 
 bool RunBackup::keepByMove(const std::string& path) {
   auto& files = *files_;
-  Kept kept{path, {}, false, true};
+  Kept kept{spelled(path), {}, false, true};
   try {
     kept.readOnly = files.isReadOnly(path);
     const int number = nextCopy();
@@ -331,7 +334,7 @@ bool RunBackup::keepByMove(const std::string& path) {
     // Named before the move: a run killed right after it has the file
     // nowhere else. When the move is refused the line names a copy that
     // never comes to be, and the copy made instead gets its own number.
-    journal(keepLine(kMoved, number, kept.readOnly, path));
+    journal(keepLine(kMoved, number, kept.readOnly, kept.path));
     if (!files.moveFile(path, copyPath(number))) return false;
     kept.copy = copyPath(number);
   } catch (const std::exception&) {
@@ -366,7 +369,7 @@ void RunBackup::KeepContents(const std::string& path, const std::string& bytes) 
 
 void RunBackup::keep(const std::string& path, const std::function<void(const std::string& copy)>& write) {
   auto& files = *files_;
-  Kept kept{path, {}, false};
+  Kept kept{spelled(path), {}, false};
   std::string copy;
   try {
     kept.readOnly = files.isReadOnly(path);
@@ -374,7 +377,7 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
     if (number == 0) throw cannotKeep(path);
     // Named before the copy is made, marked complete after: a run killed
     // in between left the file as it was.
-    journal(keepLine(kIntent, number, kept.readOnly, path));
+    journal(keepLine(kIntent, number, kept.readOnly, kept.path));
     copy = copyPath(number);
     write(copy);
     journal(kComplete + std::to_string(number));
@@ -385,6 +388,15 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
   }
   kept.copy = copy;
   remember(std::move(kept));
+}
+
+std::string RunBackup::spelled(const std::string& path) const {
+  const auto it = unchanged_.find(text::upperAscii(path));
+  return it == unchanged_.end() ? path : it->second;
+}
+
+void RunBackup::NoteUnchanged(const std::string& path) {
+  if (!known(path)) unchanged_.emplace(text::upperAscii(path), path);
 }
 
 void RunBackup::NoteWritten(const std::string& path) { byPath_.emplace(text::upperAscii(path), kRunsOwn); }
@@ -436,6 +448,7 @@ void RunBackup::finish(bool over) {
     if (kept.copy) allGone = deleteCopy(files, *kept.copy) && allGone;
   kept_.clear();
   byPath_.clear();
+  unchanged_.clear();
   if (folder_.empty()) return;
   if (!over) {
     // Files left: the journal stays for the next setup or uninstaller.

@@ -60,6 +60,10 @@ class RunBackup {
   // The run has written `path`: unless kept before, the file is the run's
   // own, which the log takes back, and is never kept.
   void NoteWritten(const std::string& path);
+  // `path` was there and stays as it was (it held what the run would
+  // write): not the run's own. Should the run write over it after all, it
+  // is kept under this spelling of its name, which puts it back as named.
+  void NoteUnchanged(const std::string& path);
   // The run made `path`: it was not there before the run.
   bool IsRunsOwn(const std::string& path) const;
   // How to take back a change the log cannot (a count), newest first.
@@ -96,6 +100,8 @@ class RunBackup {
   void finish(bool over);
   bool known(const std::string& path) const;
   void remember(Kept kept);
+  // `path` as the name of a file left unchanged is spelled.
+  std::string spelled(const std::string& path) const;
   void removeFolder();
 
   platform::FileSystem* files_;
@@ -111,6 +117,9 @@ class RunBackup {
   // an installation makes every file, and one entry each is enough.
   std::map<std::string, std::size_t> byPath_;
   static constexpr std::size_t kRunsOwn = static_cast<std::size_t>(-1);
+  // Upper-case path -> the name as spelled, of the files left unchanged and
+  // not kept since.
+  std::map<std::string, std::string> unchanged_;
   ChangeJournal undos_;
   int copies_ = 0;
 };

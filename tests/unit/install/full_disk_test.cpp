@@ -127,8 +127,10 @@ TEST(FullDisk, EveryWriteOfTheInstallationFindingTheDiskFull) {
     const Outcome out = InstallOnDisk(machine, quota);
     ASSERT_FALSE(out.refused.empty());
     SCOPED_TRACE("full at " + out.refused);
+    // Named as the disk matches names: without letter case.
     if (!out.message.empty())
-      EXPECT_NE(out.message.find(text::namePart(out.refused)), std::string::npos) << out.message;
+      EXPECT_NE(text::upperAscii(out.message).find(text::upperAscii(text::namePart(out.refused))), std::string::npos)
+          << out.message;
     else
       EXPECT_TRUE(out.accepted && out.status == InstallState::Normal && MayBeLeftOut(out.refused)) << "a failed write ended in success";
     EXPECT_EQ(LeftAfterUndo(machine, before, out), std::vector<std::string>{});
