@@ -1,6 +1,7 @@
 #include "install/files_in_use.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "build_settings.h"
@@ -21,22 +22,28 @@ std::string under(const std::string& folder, const std::string& name) {
   return text::withTrailingBackslash(folder) + name;
 }
 
-// Names compared as Windows compares them, each kept once.
+// The files that are there, names compared as Windows compares them, each
+// kept once. Only those are held: a first installation of many files keeps
+// none, and a folder that is not there is looked for once, not once for
+// each file that would go into it.
 class FileList {
  public:
+  explicit FileList(platform::FileSystem& files) : files_(files) {}
   void add(const std::string& file) {
-    if (seen_.insert(text::upperAscii(file)).second) files_.push_back(file);
+    const std::string folder = text::upperAscii(text::folderPart(file));
+    auto known = folders_.find(folder);
+    if (known == folders_.end()) known = folders_.emplace(folder, files_.folderExists(text::folderPart(file))).first;
+    if (!known->second || seen_.count(text::upperAscii(file)) || !files_.fileExists(file)) return;
+    seen_.insert(text::upperAscii(file));
+    found_.push_back(file);
   }
-  std::vector<std::string> existing(platform::FileSystem& files) const {
-    std::vector<std::string> found;
-    for (const auto& file : files_)
-      if (files.fileExists(file)) found.push_back(file);
-    return found;
-  }
+  std::vector<std::string> take() { return std::move(found_); }
 
  private:
+  platform::FileSystem& files_;
+  std::map<std::string, bool> folders_;  // upper case, with its backslash -> there
   std::set<std::string> seen_;
-  std::vector<std::string> files_;
+  std::vector<std::string> found_;
 };
 
 // Where the unpacker puts each file entry of the pack.
@@ -86,7 +93,7 @@ std::string holderLines(const FilesInUse& found, const InstallContext& context) 
 }  // namespace
 
 std::vector<std::string> FilesToReplace(InstallContext& context) {
-  FileList list;
+  FileList list(context.platform.files);
   auto& system = context.platform.system;
   const auto& run = context.runSettings();
   for (const auto* product : productsOfRun(context)) {
@@ -109,7 +116,7 @@ std::vector<std::string> FilesToReplace(InstallContext& context) {
       });
     }
   }
-  return list.existing(context.platform.files);
+  return list.take();
 }
 
 FilesInUse FindFilesInUse(platform::Processes& processes, const std::vector<std::string>& files) {

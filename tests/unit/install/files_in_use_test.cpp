@@ -123,6 +123,24 @@ TEST(FilesToReplace, TheExistingFilesOfEveryPackAndTheSystemFoldersPackages) {
   }
 }
 
+// A first installation has none of its files there yet: the check looks
+// for each folder of the packs once, for no file in a folder not there.
+TEST(FilesToReplace, AFirstInstallationLooksForItsFoldersNotForEachFile) {
+  fakes::FakePlatform machine;
+  PrepareFourEnvironments(machine);
+  BuildSingleProductFolder(machine);
+  Installation setup(machine);
+  setup.Prepare(kDest, {kRowD7, kRowRS12});
+  ASSERT_TRUE(setup.Accept());
+  setup::MarkSelectedIDEs(setup.prepared.environments, setup.context.runSettings(), setup.state.IDEs);
+  const int looks = machine.files.faults.calls("fileExists");
+  const auto files = FilesToReplace(setup.context);
+  // Looked for: only the runtime packages, whose folders (the system
+  // folders) are there; none of the packs' files.
+  EXPECT_EQ(files, std::vector<std::string>{});
+  EXPECT_EQ(machine.files.faults.calls("fileExists") - looks, 4);
+}
+
 TEST(CheckFilesInUse, CancelEndsWithFiveAndGivesTheMachineBack) {
   Reinstall installed;
   auto& machine = installed.machine;
