@@ -12,7 +12,11 @@
 #   install     setupkit.exe install into a new folder
 #   uninstall1  setupkit.exe uninstall after that one installation
 #   reinstall   setupkit.exe install over a second installation in the folder
+#               (the same release again: every file already as shipped)
 #   uninstall2  setupkit.exe uninstall after the two
+#   changed     setupkit.exe install of a release in which every generated
+#               file differs (one byte, the same length) over the first one:
+#               each file is compared, moved aside and written anew
 #   rmdir       cmd /c rmdir /s /q of a copy of the installed tree
 #   start-up    setup.exe of the setup folder until its Welcome page is
 #               visible, beside a trivial window program (bench/
@@ -88,11 +92,13 @@ win cmd /c exit >/dev/null 2>&1
 win "$kit" --help >/dev/null 2>&1 || true
 wineserver -w
 
-# About 2 KB of Pascal source, different in every file.
-make_product() {  # make_product N DIR
-  local n=$1 dir=$2 i folder body
+# About 2 KB of Pascal source, different in every file; release 2 differs
+# from release 1 in one byte of each.
+make_product() {  # make_product N DIR [RELEASE]
+  local n=$1 dir=$2 release=${3:-1} i folder body
   cp -r "$root/samples/controls" "$dir"
   body=$(for p in $(seq 60); do printf 'procedure Proc%02d(const Value: Integer);\r\n' "$p"; done)
+  [ "$release" = 1 ] || body=${body/Proc01/Prox01}
   for ((i = 0; i < n; i++)); do
     folder="$dir/packs/Source.eid/Gen$((i / 200))"
     ((i % 200 == 0)) && mkdir -p "$folder"
@@ -145,11 +151,15 @@ started() {
 
 load=$(cut -d' ' -f1 /proc/loadavg)
 for n in "${sizes[@]}"; do
-  product="$work/product-$n" setup="$work/setup-$n"
-  make_product "$n" "$product"
-  "$HX_SCALE_NATIVE" build "$product" "$setup" --seed 1 --programs "$HX_SCALE_PROGRAMS" >/dev/null 2>&1 ||
-    { echo "setupkit build of $n files failed" >&2; exit 1; }
-  rm -rf "$product"
+  product="$work/product-$n" setup="$work/setup-$n" setup2="$work/setup2-$n"
+  for release in 1 2; do
+    folder=$setup
+    [ "$release" = 1 ] || folder=$setup2
+    make_product "$n" "$product" "$release"
+    "$HX_SCALE_NATIVE" build "$product" "$folder" --seed 1 --programs "$HX_SCALE_PROGRAMS" >/dev/null 2>&1 ||
+      { echo "setupkit build of $n files failed" >&2; exit 1; }
+    rm -rf "$product"
+  done
   for _ in $(seq "$starts"); do
     started "welcome_$n" TWizardForm "$(winpath "$setup/setup.exe")"
     started "trivial_$n" HxTrivialWindow "$(winpath "$HX_SCALE_TOOLS/trivial_window.exe")"
@@ -168,9 +178,13 @@ for n in "${sizes[@]}"; do
     timed "reinstall_$n" "$HX_WINE" "$kit" install "$(winpath "$setup")" --dest "$dest" --no-help
     timed "uninstall2_$n" "$HX_WINE" "$kit" uninstall "$dest"
     [ ! -e "$host_dest" ] || { echo "uninstall left $host_dest" >&2; exit 1; }
+    win "$kit" install "$(winpath "$setup")" --dest "$dest" --no-help >/dev/null 2>&1
+    timed "changed_$n" "$HX_WINE" "$kit" install "$(winpath "$setup2")" --dest "$dest" --no-help
+    win "$kit" uninstall "$dest" >/dev/null 2>&1
+    [ ! -e "$host_dest" ] || { echo "uninstall left $host_dest" >&2; exit 1; }
     timed "rmdir_$n" "$HX_WINE" cmd /c rmdir /s /q 'C:\HxCopy\tree'
   done
-  rm -rf "$setup"
+  rm -rf "$setup" "$setup2"
 done
 
 v() { eval "echo \$${1}_$2"; }
@@ -178,15 +192,16 @@ ratio() { echo "($1) / ($2)" | bc -l; }
 printf '%s (%s), best of %s, load average at start %s\n\n' "$HX_SCALE_PROGRAMS" \
   "$("$HX_WINE" --version 2>/dev/null)" "$rounds" "$load"
 # Written out: printf pads by bytes, and ÷ and ≤ take two.
-echo '   files |  extract |  install | install÷extract        | reinstall÷install | uninstall÷rmdir (1 / 2)'
-echo '         |        s |        s | goal ≤ 1.5             | goal ≤ 1.3        | goal ≤ 0.5'
+echo '   files |  extract |  install | install÷extract        | reinstall÷install | changed÷install | uninstall÷rmdir (1 / 2)'
+echo '         |        s |        s | goal ≤ 1.5             | goal ≤ 1.3        | goal ≤ 1.3      | goal ≤ 0.5'
 first=""
 for n in "${sizes[@]}"; do
   r1=$(ratio "$(v install "$n")" "$(v extract "$n")")
   [ -n "$first" ] || first=$r1
-  printf '%8s | %8.2f | %8.2f | %-22s | %-17s | %s\n' "$n" "$(v extract "$n")" "$(v install "$n")" \
+  printf '%8s | %8.2f | %8.2f | %-22s | %-17s | %-15s | %s\n' "$n" "$(v extract "$n")" "$(v install "$n")" \
     "$(printf '%.2f (%.2fx smallest)' "$r1" "$(ratio "$r1" "$first")")" \
     "$(printf '%.2f' "$(ratio "$(v reinstall "$n")" "$(v install "$n")")")" \
+    "$(printf '%.2f' "$(ratio "$(v changed "$n")" "$(v install "$n")")")" \
     "$(printf '%.2f / %.2f' "$(ratio "$(v uninstall1 "$n")" "$(v rmdir "$n")")" \
       "$(ratio "$(v uninstall2 "$n")" "$(v rmdir "$n")")")"
 done
@@ -203,12 +218,14 @@ for n in "${sizes[@]}"; do
 done
 echo
 echo 'goals: install÷extract ≤ 1.5 at every size and at the largest ≤ 1.25× the smallest size'"'"'s;'
-echo '       reinstall÷install ≤ 1.3; uninstall÷rmdir ≤ 0.5 after one installation and after two;'
+echo '       reinstall÷install ≤ 1.3, the same release again and a release with every file changed;'
+echo '       uninstall÷rmdir ≤ 0.5 after one installation and after two;'
 echo '       setup.exe to its visible Welcome page ≤ 0.1 s more than the trivial window program;'
 echo '       the install'"'"'s peak memory ≤ 2 × that of the smallest size plus its log'"'"'s size'
 printf 'seconds:'
 for n in "${sizes[@]}"; do
-  printf ' %s files: extract %s install %s reinstall %s uninstall %s / %s rmdir %s;' "$n" "$(v extract "$n")" \
-    "$(v install "$n")" "$(v reinstall "$n")" "$(v uninstall1 "$n")" "$(v uninstall2 "$n")" "$(v rmdir "$n")"
+  printf ' %s files: extract %s install %s reinstall %s changed %s uninstall %s / %s rmdir %s;' "$n" \
+    "$(v extract "$n")" "$(v install "$n")" "$(v reinstall "$n")" "$(v changed "$n")" "$(v uninstall1 "$n")" \
+    "$(v uninstall2 "$n")" "$(v rmdir "$n")"
 done
 echo
