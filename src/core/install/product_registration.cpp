@@ -235,8 +235,8 @@ void RecordEstimatedSize(InstallContext& context) {
   // A file written twice (over an earlier copy of the run's own) counts
   // once. A file that cannot be measured (gone) only makes the figure
   // smaller; asked without opening it, which cost more than its writing.
-  log->ForEachWrittenFile([&](const std::string& file) {
-    if (const auto size = files.fileSize(file)) bytes += static_cast<std::uint64_t>(*size);
+  log->ForEachWrittenFile([&](std::string_view file) {
+    if (const auto size = files.fileSize(std::string(file))) bytes += static_cast<std::uint64_t>(*size);
   });
   const auto kilobytes = static_cast<std::uint32_t>(std::min<std::uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
   try {

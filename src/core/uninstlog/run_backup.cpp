@@ -231,6 +231,7 @@ RunBackup::RunBackup(RunBackup&& other) noexcept
       journal_(std::move(other.journal_)),
       madeFolders_(std::exchange(other.madeFolders_, {})),
       kept_(std::exchange(other.kept_, {})),
+      paths_(std::move(other.paths_)),
       byPath_(std::exchange(other.byPath_, {})),
       unchanged_(std::exchange(other.unchanged_, {})),
       undos_(std::exchange(other.undos_, {})),
@@ -240,12 +241,14 @@ RunBackup::~RunBackup() { Discard(); }
 
 std::string RunBackup::copyPath(int number) const { return copyPathIn(folder_, number); }
 
-bool RunBackup::known(const std::string& path) const { return byPath_.count(text::upperAscii(path)) > 0; }
+bool RunBackup::known(const std::string& path) const { return byPath_.count(std::string_view(path)) > 0; }
 
 void RunBackup::remember(Kept kept) {
-  std::string key = text::upperAscii(kept.path);
-  unchanged_.erase(key);
-  byPath_[std::move(key)] = kept_.size();
+  unchanged_.erase(text::upperAscii(kept.path));
+  if (const auto it = byPath_.find(std::string_view(kept.path)); it != byPath_.end())
+    it->second = kept_.size();
+  else
+    byPath_.emplace(paths_.add(kept.path), kept_.size());
   kept_.push_back(std::move(kept));
 }
 
@@ -346,7 +349,7 @@ bool RunBackup::keepByMove(const std::string& path) {
 
 void RunBackup::ReturnUnwritten(const std::string& path) {
   auto& files = *files_;
-  const auto found = byPath_.find(text::upperAscii(path));
+  const auto found = byPath_.find(std::string_view(path));
   if (found == byPath_.end() || found->second == kRunsOwn) return;
   Kept& kept = kept_[found->second];
   if (!kept.moved || !kept.copy || files.fileExists(path)) return;
@@ -399,10 +402,12 @@ void RunBackup::NoteUnchanged(const std::string& path) {
   if (!known(path)) unchanged_.emplace(text::upperAscii(path), path);
 }
 
-void RunBackup::NoteWritten(const std::string& path) { byPath_.emplace(text::upperAscii(path), kRunsOwn); }
+void RunBackup::NoteWritten(const std::string& path) {
+  if (!known(path)) byPath_.emplace(paths_.add(path), kRunsOwn);
+}
 
 bool RunBackup::IsRunsOwn(const std::string& path) const {
-  const auto it = byPath_.find(text::upperAscii(path));
+  const auto it = byPath_.find(std::string_view(path));
   return it != byPath_.end() && (it->second == kRunsOwn || !kept_[it->second].copy);
 }
 
@@ -448,6 +453,7 @@ void RunBackup::finish(bool over) {
     if (kept.copy) allGone = deleteCopy(files, *kept.copy) && allGone;
   kept_.clear();
   byPath_.clear();
+  paths_.clear();
   unchanged_.clear();
   if (folder_.empty()) return;
   if (!over) {

@@ -22,6 +22,7 @@
 
 #include "platform/file_system.h"
 #include "uninstlog/change_journal.h"
+#include "util/string_pool.h"
 
 namespace hx::uninstlog {
 
@@ -113,9 +114,11 @@ class RunBackup {
   std::unique_ptr<platform::File> journal_;
   std::vector<std::string> madeFolders_;  // the folder and parents made for it, parents first
   std::vector<Kept> kept_;  // the files kept, never the run's own
-  // Upper-case path -> index in kept_, or kRunsOwn for a file the run made:
-  // an installation makes every file, and one entry each is enough.
-  std::map<std::string, std::size_t> byPath_;
+  // Path (without letter case) -> index in kept_, or kRunsOwn for a file
+  // the run made: an installation makes every file, and one entry each,
+  // its name in the pool, is enough.
+  util::StringPool paths_;
+  std::map<std::string_view, std::size_t, util::LessNoCase> byPath_;
   static constexpr std::size_t kRunsOwn = static_cast<std::size_t>(-1);
   // Upper-case path -> the name as spelled, of the files left unchanged and
   // not kept since.

@@ -80,28 +80,22 @@ void THXMakeUninstallLog::WriteEntry(const LogLine& entry) {
     throw ELogWriteError(e.what());
   }
   if (entry.kind == ukFile || entry.kind == ukSharedFile || entry.kind == ukFileBackedUp)
-    writtenFiles_.push_back(entry.field1);
+    writtenFiles_.push_back(writtenPaths_.add(entry.field1));
 }
 
 std::vector<std::string> THXMakeUninstallLog::WrittenFiles() const {
   std::lock_guard<std::mutex> guard(logLock_);
-  return writtenFiles_;
+  return std::vector<std::string>(writtenFiles_.begin(), writtenFiles_.end());
 }
 
-void THXMakeUninstallLog::ForEachWrittenFile(const std::function<void(const std::string& path)>& visit) const {
+void THXMakeUninstallLog::ForEachWrittenFile(const std::function<void(std::string_view path)>& visit) const {
   std::lock_guard<std::mutex> guard(logLock_);
   // Sorted without letter case, a file written twice lies beside itself.
-  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };
-  const auto less = [&](const std::string* a, const std::string* b) {
-    return std::lexicographical_compare(a->begin(), a->end(), b->begin(), b->end(),
-                                        [&](char x, char y) { return upper(x) < upper(y); });
-  };
-  std::vector<const std::string*> files;
-  files.reserve(writtenFiles_.size());
-  for (const auto& file : writtenFiles_) files.push_back(&file);
+  const util::LessNoCase less;
+  std::vector<std::string_view> files(writtenFiles_);
   std::sort(files.begin(), files.end(), less);
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (i == 0 || less(files[i - 1], files[i])) visit(*files[i]);
+    if (i == 0 || less(files[i - 1], files[i])) visit(files[i]);
 }
 
 void THXMakeUninstallLog::AddFile(const std::string& fileName) { WriteEntry(FileEntry(fileName)); }

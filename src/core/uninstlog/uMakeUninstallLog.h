@@ -8,11 +8,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/platform.h"
 #include "uninstlog/log_line.h"
+#include "util/string_pool.h"
 
 namespace hx::uninstlog {
 
@@ -62,7 +64,7 @@ class THXMakeUninstallLog {
   // particular order, without copying the list: an installation of many
   // files would hold it twice. `visit` runs under the writer's lock and must
   // not write to this log.
-  void ForEachWrittenFile(const std::function<void(const std::string& path)>& visit) const;
+  void ForEachWrittenFile(const std::function<void(std::string_view path)>& visit) const;
 
   // When set, destroying the writer deletes its log file; the other, the
   // kept copy.
@@ -75,7 +77,9 @@ class THXMakeUninstallLog {
   std::unique_ptr<platform::File> logStream_;
   std::string keptLogFileName_;
   std::unique_ptr<platform::File> keptStream_;
-  std::vector<std::string> writtenFiles_;
+  // Each path once in the pool, in log order in the list.
+  util::StringPool writtenPaths_;
+  std::vector<std::string_view> writtenFiles_;
   mutable std::mutex logLock_;
 };
 

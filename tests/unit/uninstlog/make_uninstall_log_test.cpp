@@ -93,7 +93,7 @@ TEST_F(WriterTest, EachWrittenFileIsVisitedOnceWhateverItsLetterCase) {
   log->AddFile("C:\\Dest\\a.dll");
   log->WriteEntry('D', "C:\\Dest\\Lib");
   std::vector<std::string> visited;
-  log->ForEachWrittenFile([&](const std::string& file) { visited.push_back(text::upperAscii(file)); });
+  log->ForEachWrittenFile([&](std::string_view file) { visited.push_back(text::upperAscii(file)); });
   std::sort(visited.begin(), visited.end());
   EXPECT_EQ(visited, (std::vector<std::string>{"C:\\DEST\\A.DLL", "C:\\DEST\\B.DLL"}));
 }
