@@ -13,6 +13,11 @@
 
 namespace hx::setupkit {
 
+// Standard output and error, when they go elsewhere than a terminal, are
+// written a buffer at a time: a report of many lines then costs a write per
+// flush, not per character. Called once, before anything is written.
+void BufferRedirectedOutput();
+
 class Host {
  public:
   // `codePage`: the 8-bit code page of names inside packs, 0 for the

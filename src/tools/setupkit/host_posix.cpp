@@ -1,5 +1,8 @@
 #include "host.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -32,6 +35,13 @@ bool isUtf8BeyondAscii(std::string_view text) {
 }
 
 }  // namespace
+
+void BufferRedirectedOutput() {
+  static char outBuffer[64 * 1024];
+  static char errBuffer[4 * 1024];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  if (!isatty(STDERR_FILENO)) std::setvbuf(stderr, errBuffer, _IOFBF, sizeof errBuffer);
+}
 
 struct Host::Services {
   Services(int codePage, bool strictNames) : posix({codePage, strictNames}), codePage(codePage) {}

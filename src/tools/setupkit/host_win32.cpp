@@ -2,9 +2,12 @@
 
 #include "platform/error.h"
 #include "util/text.h"
+#include "std_streams.h"
 #include "win32_platform.h"
 
 namespace hx::setupkit {
+
+void BufferRedirectedOutput() { win32::BufferRedirectedStdStreams(); }
 
 struct Host::Services {
   win32::Win32Platform win32;

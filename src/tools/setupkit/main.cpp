@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void printUsage(std::ostream& out, const std::vector<hx::setupkit::Command>& com
 }  // namespace
 
 int main(int argc, char** argv) {
+  hx::setupkit::BufferRedirectedOutput();
   const auto commands = allCommands();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
