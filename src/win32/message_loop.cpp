@@ -44,6 +44,16 @@ bool runModalLoop(const bool& done) {
 }
 
 void processPendingMessages() {
+  // A look at the queue is a call to the window server (under Wine about
+  // 40 µs, more than writing a small file); asked before every record and
+  // every file of a pack, it cost an installation of 100,000 files seconds.
+  // Within a few milliseconds of the last look nothing a user would notice
+  // waits: a click is handled at the next look after them.
+  constexpr ULONGLONG kLookInterval = 5;
+  thread_local ULONGLONG lastLook = 0;
+  const ULONGLONG now = GetTickCount64();
+  if (lastLook != 0 && now - lastLook < kLookInterval) return;
+  lastLook = now;
   int code = 0;
   pump(Wait::No, nullptr, false, code);
 }

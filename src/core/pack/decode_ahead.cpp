@@ -16,6 +16,13 @@ constexpr std::size_t kSplitFrom = std::size_t{1} << 20;
 // pages each time.
 constexpr std::size_t kKeepFrom = std::size_t{64} << 10;
 constexpr std::size_t kMostKept = 32;
+// Files read ahead at most, whatever their size. The budget alone let a
+// pack of small source files have thousands in flight, each with its own
+// buffers and hand-overs between threads: under Wine an installation of
+// 100,000 files of 2 KB then took a quarter longer and twice the memory
+// of one that decoded each file itself. A few dozen small files keep the
+// workers as busy.
+constexpr std::size_t kMostFilesAhead = 64;
 
 }  // namespace
 
@@ -121,7 +128,7 @@ void DecodeAhead::readAhead() {
   while (!readFailed_ && nextToRead_ < files_.size()) {
     const FileEntry& entry = entries[files_[nextToRead_]];
     const std::size_t cost = static_cast<std::size_t>(entry.blockSize) + static_cast<std::size_t>(entry.unpackedSize);
-    if (!ahead_.empty() && aheadBytes_ + cost > budget_) break;
+    if (!ahead_.empty() && (aheadBytes_ + cost > budget_ || ahead_.size() >= kMostFilesAhead)) break;
     auto job = std::make_unique<Job>();
     job->entry = files_[nextToRead_];
     job->sequence = nextToRead_;
