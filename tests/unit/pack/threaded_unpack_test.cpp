@@ -29,13 +29,15 @@ std::ostream& operator<<(std::ostream& os, const Observed& o) {
   return os;
 }
 
-// A mix of many small files, folders, an empty file and files of many bzip2
-// blocks (level 1 blocks are 100 kB), which the workers decode apart.
+// A mix of many small files (more than are read ahead at once), folders, an
+// empty file and files of many bzip2 blocks (level 1 blocks are 100 kB),
+// which the workers decode apart.
 std::vector<PackItem> mixedItems() {
   std::vector<PackItem> items{folderItem("docs", "docs"), fileItem("big.bin", "", testing::noisyText(1500000, 11))};
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 120; ++i)
     items.push_back(fileItem("f" + std::to_string(i) + ".txt", i % 3 ? "docs" : "src\\deep",
-                             testing::noisyText(static_cast<std::size_t>(200 + i * 997), static_cast<std::uint32_t>(i))));
+                             testing::noisyText(static_cast<std::size_t>(i < 40 ? 200 + i * 997 : 100 + i),
+                                                static_cast<std::uint32_t>(i))));
   items.push_back(fileItem("empty", "docs", ""));
   items.push_back(fileItem("zeros.dat", "", std::string(2500000, '\0')));
   items.push_back(fileItem("last.bin", "src", testing::noisyText(1200000, 12)));
