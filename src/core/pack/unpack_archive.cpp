@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "pack/decode_ahead.h"
 #include "pack/entry_output.h"
@@ -21,6 +22,21 @@ double roundHalfEven(double x) {
   if (diff > 0.5) return lower + 1;
   if (diff < 0.5) return lower;
   return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+// Files of this size on average, and larger, are decoded ahead on other
+// threads when the caller leaves the number of threads to the unpacker.
+// Smaller ones decode in less time than handing each to another thread and
+// back takes: under Wine a pack of 100,000 source files of 2 KB installed
+// in 43 s with 44 MB decoding each file itself, in 56 s with 100 MB ahead
+// (a reinstallation, comparing each file, in 39 s against 145 s).
+constexpr std::int64_t kDecodeAheadFrom = 16 * 1024;
+
+bool decodingAheadPays(const std::vector<FileEntry>& entries) {
+  std::int64_t files = 0, bytes = 0;
+  for (const auto& entry : entries)
+    if (!entry.isFolder()) ++files, bytes += entry.unpackedSize;
+  return files > 0 && bytes / files >= kDecodeAheadFrom;
 }
 
 std::string entryFolder(const std::string& baseFolder, const std::string& path) {
@@ -65,7 +81,8 @@ void UnpackArchive(const UnpackServices& services, const std::string& ArchiveNam
   const auto& entries = reader.entries();
   // Stored blocks need no decoding ahead: such a pack is read on this thread.
   const bool anyStored = std::any_of(entries.begin(), entries.end(), [](const FileEntry& e) { return e.isStored(); });
-  if (threads > 1 && !anyStored) ahead = std::make_unique<DecodeAhead>(reader, threads);
+  if (threads > 1 && !anyStored && (services.threads > 1 || decodingAheadPays(entries)))
+    ahead = std::make_unique<DecodeAhead>(reader, threads);
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const FileEntry& entry = entries[i];

@@ -25,8 +25,9 @@ struct UnpackServices {
   // Asked after each message pump; true stops the unpacking there, raising
   // hx::Cancelled (what was written stays).
   std::function<bool()> cancelRequested{};
-  // Threads decoding ahead of the files being written; 0: one per core.
-  // With 1 everything happens on the calling thread.
+  // Threads decoding ahead of the files being written; 0: one per core
+  // where the pack's files are large enough on average for it to pay, else
+  // the calling thread alone. With 1 everything happens on the calling thread.
   unsigned threads = 0;
 };
 
