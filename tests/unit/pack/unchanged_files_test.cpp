@@ -70,7 +70,9 @@ TEST_F(UnchangedFilesTest, OnlyAFileWithTheSameBytesStays) {
       EXPECT_FALSE(files.isReadOnly(kTarget));
       EXPECT_EQ(log.lines, std::vector<std::string>{std::string(c.stays ? "U\t" : "F\t") + kTarget});
       EXPECT_EQ(log.replaced.size(), c.stays ? 0u : 1u);
-      if (c.stays) EXPECT_EQ(files.faults.calls("write"), writes);
+      if (c.stays) {
+        EXPECT_EQ(files.faults.calls("write"), writes);
+      }
     }
 }
 
