@@ -19,7 +19,8 @@ constexpr const char* kHelp =
     "(--codepage, default 1252) to the host's encoding and backslashes become\n"
     "slashes. On a damaged pack it prints the unpacker's message (exit 1);\n"
     "what was written before stays. --threads sets how many threads decode\n"
-    "(default: one per core; 1 decodes on the thread that writes).\n";
+    "(default: one per core when the pack's files average 16 KB or more, else\n"
+    "the thread that writes, as setup does; 1 decodes on the thread that writes).\n";
 
 // Creates folders like the uninstall log writer but records nothing.
 class FolderMaker : public pack::ChangeRecorder {
