@@ -1,12 +1,10 @@
-// The C runtime's standard output and error of a console program.
+// The standard streams of a console program.
 #pragma once
 
 namespace hx::win32 {
 
-// When standard output or error goes to a file, a pipe or NUL rather than
-// a console, the runtime writes it a character at a time: one system call
-// each, under Wine a call to its server each. Such a stream gets a buffer
-// (C++ streams that flush after each operation still do, in one write).
-void BufferRedirectedStdStreams();
+// Whether standard output (1) or error (2) is a console, rather than a
+// file, a pipe or NUL.
+bool StdStreamIsConsole(int stream);
 
 }  // namespace hx::win32

@@ -10,6 +10,7 @@
 #include "setup/ide_catalogue.h"
 #include "setup/running_ide_warning.h"
 #include "util/best_effort.h"
+#include "util/string_pool.h"
 #include "util/text.h"
 
 namespace hx::install {
@@ -30,19 +31,19 @@ class FileList {
  public:
   explicit FileList(platform::FileSystem& files) : files_(files) {}
   void add(const std::string& file) {
-    const std::string folder = text::upperAscii(text::folderPart(file));
+    const std::string folder = text::folderPart(file);
     auto known = folders_.find(folder);
-    if (known == folders_.end()) known = folders_.emplace(folder, files_.folderExists(text::folderPart(file))).first;
-    if (!known->second || seen_.count(text::upperAscii(file)) || !files_.fileExists(file)) return;
-    seen_.insert(text::upperAscii(file));
+    if (known == folders_.end()) known = folders_.emplace(folder, files_.folderExists(folder)).first;
+    if (!known->second || seen_.count(file) || !files_.fileExists(file)) return;
+    seen_.insert(file);
     found_.push_back(file);
   }
   std::vector<std::string> take() { return std::move(found_); }
 
  private:
   platform::FileSystem& files_;
-  std::map<std::string, bool> folders_;  // upper case, with its backslash -> there
-  std::set<std::string> seen_;
+  std::map<std::string, bool, util::LessNoCase> folders_;  // with its backslash -> there
+  std::set<std::string, util::LessNoCase> seen_;
   std::vector<std::string> found_;
 };
 

@@ -244,7 +244,7 @@ std::string RunBackup::copyPath(int number) const { return copyPathIn(folder_, n
 bool RunBackup::known(const std::string& path) const { return byPath_.count(std::string_view(path)) > 0; }
 
 void RunBackup::remember(Kept kept) {
-  unchanged_.erase(text::upperAscii(kept.path));
+  unchanged_.erase(std::string_view(kept.path));
   if (const auto it = byPath_.find(std::string_view(kept.path)); it != byPath_.end())
     it->second = kept_.size();
   else
@@ -394,12 +394,12 @@ void RunBackup::keep(const std::string& path, const std::function<void(const std
 }
 
 std::string RunBackup::spelled(const std::string& path) const {
-  const auto it = unchanged_.find(text::upperAscii(path));
-  return it == unchanged_.end() ? path : it->second;
+  const auto it = unchanged_.find(std::string_view(path));
+  return it == unchanged_.end() ? path : std::string(*it);
 }
 
 void RunBackup::NoteUnchanged(const std::string& path) {
-  if (!known(path)) unchanged_.emplace(text::upperAscii(path), path);
+  if (!known(path) && !unchanged_.count(std::string_view(path))) unchanged_.insert(paths_.add(path));
 }
 
 void RunBackup::NoteWritten(const std::string& path) {

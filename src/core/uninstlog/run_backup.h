@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,9 @@ class RunBackup {
   util::StringPool paths_;
   std::map<std::string_view, std::size_t, util::LessNoCase> byPath_;
   static constexpr std::size_t kRunsOwn = static_cast<std::size_t>(-1);
-  // Upper-case path -> the name as spelled, of the files left unchanged and
-  // not kept since.
-  std::map<std::string, std::string> unchanged_;
+  // The files left unchanged and not kept since, as spelled (in the pool),
+  // found without letter case.
+  std::set<std::string_view, util::LessNoCase> unchanged_;
   ChangeJournal undos_;
   int copies_ = 0;
 };

@@ -13,10 +13,9 @@
 
 namespace hx::setupkit {
 
-// Standard output and error, when they go elsewhere than a terminal, are
-// written a buffer at a time: a report of many lines then costs a write per
-// flush, not per character. Called once, before anything is written.
-void BufferRedirectedOutput();
+// Whether standard output (1) or error (2) goes to a terminal (a console
+// under Windows) rather than a file, a pipe or the null device.
+bool StreamIsTerminal(int stream);
 
 class Host {
  public:

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -36,12 +35,7 @@ bool isUtf8BeyondAscii(std::string_view text) {
 
 }  // namespace
 
-void BufferRedirectedOutput() {
-  static char outBuffer[64 * 1024];
-  static char errBuffer[4 * 1024];
-  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-  if (!isatty(STDERR_FILENO)) std::setvbuf(stderr, errBuffer, _IOFBF, sizeof errBuffer);
-}
+bool StreamIsTerminal(int stream) { return isatty(stream) != 0; }
 
 struct Host::Services {
   Services(int codePage, bool strictNames) : posix({codePage, strictNames}), codePage(codePage) {}

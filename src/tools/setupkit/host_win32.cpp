@@ -7,7 +7,7 @@
 
 namespace hx::setupkit {
 
-void BufferRedirectedOutput() { win32::BufferRedirectedStdStreams(); }
+bool StreamIsTerminal(int stream) { return win32::StdStreamIsConsole(stream); }
 
 struct Host::Services {
   win32::Win32Platform win32;

@@ -1,4 +1,5 @@
 // setupkit: the vendor's command-line tool for preparing a setup folder.
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -16,6 +17,19 @@ std::vector<hx::setupkit::Command> allCommands() {
   return commands;
 }
 
+// Written to a file, a pipe or NUL, the runtime puts out standard output and
+// error a character at a time: a system call each, under Wine a call to its
+// server each, so that printing a report of many lines cost more than the
+// work it reports. Such a stream gets a buffer (streams that flush after
+// each operation still do, in one write); a terminal keeps what it had.
+void bufferRedirectedOutput() {
+  // Static: the runtime writes them out at exit, after every destructor.
+  static char outBuffer[64 * 1024];
+  static char errBuffer[4 * 1024];
+  if (!hx::setupkit::StreamIsTerminal(1)) std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  if (!hx::setupkit::StreamIsTerminal(2)) std::setvbuf(stderr, errBuffer, _IOFBF, sizeof errBuffer);
+}
+
 void printUsage(std::ostream& out, const std::vector<hx::setupkit::Command>& commands) {
   out << "usage: setupkit COMMAND [ARGS...]\n"
          "       setupkit COMMAND --help\n\n"
@@ -26,7 +40,7 @@ void printUsage(std::ostream& out, const std::vector<hx::setupkit::Command>& com
 }  // namespace
 
 int main(int argc, char** argv) {
-  hx::setupkit::BufferRedirectedOutput();
+  bufferRedirectedOutput();
   const auto commands = allCommands();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
